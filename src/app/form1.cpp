@@ -1,0 +1,227 @@
+#include "app/form1.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QLabel>
+#include <QSaveFile>
+#include <QShowEvent>
+
+#include "core/error_log.h"
+#include "core/program_folder.h"
+
+namespace {
+constexpr int kStringTableRows = 200;
+constexpr int kWarningRows = 2000;
+
+template <typename T>
+std::unique_ptr<T> allocateRecord() {
+  // The native records are allocated uninitialised, as the families fill them before use.
+  return std::unique_ptr<T>(new T);
+}
+}  // namespace
+
+Form1::Form1(QWidget* parent) : QMainWindow(parent) {
+  buf99 = allocateRecord<buffer>();
+  for (auto* slot : {&ConfigMavrel, &ConfigNorvel, &ConfigTavel, &ConfigUlmar, &ConfigSorvi,
+                     &ConfigWendo, &ConfigZelko, &ConfigGaveth, &ConfigJeltra, &ConfigKembro,
+                     &ConfigBrelt, &ConfigDunvi, &ConfigFeskal})
+    *slot = allocateRecord<RawImageRecord>();
+  ContactIDObject = allocateRecord<RawImageRecord>();
+  cidobject_ptr = ContactIDObject.get();
+
+  Paramslist.resize(kStringTableRows);
+  Commandslist.resize(kStringTableRows);
+  WarningsList.resize(kWarningRows);
+  // Stand-in: the 35 reserved name words come with the name checks.
+  KeyWord.clear();
+
+  InitializeComponent();
+  InitializeComponentMine();
+  controlsList.clear();
+}
+
+Form1::~Form1() { Dispose(); }
+
+void Form1::InitializeComponent() {
+  setWindowTitle(QStringLiteral("Tunewright"));
+  setObjectName(QStringLiteral("Form1"));
+  // Stand-in: the menus, toolbar, status strip and page sets come with the window shell.
+  setCentralWidget(new QLabel(QStringLiteral("Tunewright"), this));
+  initializeTimers();
+}
+
+void Form1::initializeTimers() {
+  const std::pair<QTimer*, int> intervals[] = {
+      {&timer2, 25000},         {&timer3, 25000},        {&timer8, 100},
+      {&timer10, 3000},         {&timer11, 500},         {&timer12, 5000},
+      {&IniTimer, 1000},        {&AutoRequestTimer, 1000}, {&ClockRefreshTimer, 60000},
+      {&WriteHidTimer, 15},     {&requestBusyTimer, 300}};
+  for (const auto& [timer, interval] : intervals) {
+    timer->setInterval(interval);
+    timer->stop();
+  }
+}
+
+void Form1::InitializeComponentMine() {
+  clearStateBlock(*buf99);
+  resize(776, 705);
+}
+
+void Form1::showEvent(QShowEvent* event) {
+  if (!loaded_) {
+    loaded_ = true;
+    Form1_Load();
+  }
+  QMainWindow::showEvent(event);
+}
+
+void Form1::Form1_Load() {
+  try {
+    StartingMovra = 1;
+    PreparingMovra();
+    if (RunAutoUpdateCheck) {
+      AutoCheck = 1;
+      // Stand-in: the tool update check starts here once updates are built.
+    }
+    StartingMovra = 0;
+  } catch (const std::exception& error) {
+    ErrorToFile(error, "Form1_Load");
+  }
+}
+
+int Form1::PreparingMovra() {
+  DefaultSettings();
+  MovraSettingsFromFile();
+  SoftwareSetupFromFile();
+  UpdateText();
+  ShowMovraSettings();
+  PradiniaiNustatymai();
+  return 1;
+}
+
+void Form1::PradiniaiNustatymai() {
+  try {
+    CommandMeniu(0);
+    select_page();
+    if (!controlsList.count(QuickStartKey)) createQuickStartGuide();
+    createHidLink();
+    writeDelay = 18;
+    writeBuffer.clear();
+    if (!controlsList.count(RemoteManagerKey)) createRemoteObjects();
+    deleteLeftoverInstaller();
+  } catch (const std::exception& error) {
+    ErrorToFile(error, "PradiniaiNustatymai");
+  }
+  isMovraActive = 1;
+  bootModeOn = 0;
+  timer8.start();
+  timer11.start();
+  runFamilyPreparations();
+}
+
+void Form1::deleteLeftoverInstaller() {
+  const QString installer = ProgramFolder::file(QStringLiteral("update_setup.exe"));
+  if (QFile::exists(installer)) QFile::remove(installer);
+}
+
+void Form1::createQuickStartGuide() {
+  // Stand-in: the quick start guide is created here under key 3.
+}
+
+void Form1::createHidLink() {
+  // Stand-in: the HID link is created here and its events wired.
+}
+
+void Form1::createRemoteObjects() {
+  // Stand-in: the remote parser and manager are created here under key 0.
+}
+
+void Form1::runFamilyPreparations() {
+  // Stand-in: each family's one-time page preparation runs here.
+}
+
+void Form1::UpdateText() {
+  // Stand-in: the ten text tables are loaded here in the active language.
+}
+
+void Form1::CommandMeniu(int) {
+  // Stand-in: the menus of the shown page.
+}
+
+void Form1::select_page() {
+  // Stand-in: shows the start page and clears both records' page codes.
+  record(kUsbConnection).pageType = 0;
+  record(kRemoteConnection).pageType = 0;
+}
+
+void Form1::DefaultSettings() {
+  // Stand-in: built-in defaults of every setting.
+  record(kUsbConnection).linkState = LinkNone;
+  record(kRemoteConnection).linkState = LinkNone;
+}
+
+int Form1::MovraSettingsFromFile() { return 1; }
+
+int Form1::SoftwareSetupFromFile() {
+  // Stand-in: bin.dat is kept as read and written back whole at exit.
+  QFile file(ProgramFolder::file(QStringLiteral("Resources/bin.dat")));
+  if (file.open(QIODevice::ReadOnly)) binDatText_ = QString::fromUtf8(file.readAll());
+  return 1;
+}
+
+void Form1::ShowMovraSettings() {}
+
+void Form1::SavingSetupToFile() {
+  QSaveFile file(ProgramFolder::file(QStringLiteral("Resources/bin.dat")));
+  if (!file.open(QIODevice::WriteOnly) || file.write(binDatText_.toUtf8()) < 0 || !file.commit())
+    ErrorToFile(QStringLiteral("bin.dat could not be written: ") + file.errorString());
+}
+
+void Form1::SavingMovraSettingsToFile() {}
+
+void Form1::closeEvent(QCloseEvent* event) {
+  if (!closed_) {
+    closed_ = true;
+    Form1_FormClosing();
+    Form1_FormClosed();
+    Form1_Closed();
+  }
+  event->accept();
+}
+
+void Form1::Form1_FormClosing() {
+  try {
+    SavingSetupToFile();
+    if (SelectedDevicePage == kUsbConnection &&
+        record(kUsbConnection).linkState == LinkIdentified)
+      AutoRequestTimer.stop();
+    // Stand-in: voice data is released and the per-connection windows disposed here.
+    disposeControl(QuickStartKey);
+    disposeControl(RemoteManagerKey);
+    disposeControl(FirmwareUpdateKey);
+  } catch (const std::exception& error) {
+    ErrorToFile(error, "Form1_FormClosing");
+  }
+}
+
+void Form1::Form1_FormClosed() {
+  if (AdminPanelOpened) SavingMovraSettingsToFile();
+}
+
+void Form1::Form1_Closed() {}
+
+void Form1::disposeControl(int key) {
+  auto found = controlsList.find(key);
+  if (found == controlsList.end()) return;
+  delete found->second;
+  controlsList.erase(found);
+}
+
+void Form1::Dispose() {
+  // Stand-in: the HID link is stopped and its thread joined first.
+  for (QTimer* timer : {&timer2, &timer3, &timer8, &timer10, &timer11, &timer12, &IniTimer,
+                        &AutoRequestTimer, &ClockRefreshTimer, &WriteHidTimer, &requestBusyTimer})
+    timer->stop();
+  for (auto& [key, object] : controlsList) delete object;
+  controlsList.clear();
+}

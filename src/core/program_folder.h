@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// The folder every file of the tool is found in: the folder of the executable, or the one a
+// test gives. Resources/, Log Files/ and the help files live below it.
+namespace ProgramFolder {
+
+QString path();
+void set(const QString& folder);        // tests: a temporary program folder
+QString file(const QString& relative);  // program folder joined with a stored relative path
+
+}  // namespace ProgramFolder
