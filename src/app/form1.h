@@ -43,6 +43,18 @@ class Form1 : public QMainWindow {
   void CommandMeniu(int menu);
   void select_page();
 
+  // ---- HID link, command layer and identification
+
+  // ---- configuration transfer, login and status display
+
+  // ---- names, telephone numbers and image helpers
+
+  // ---- window shell, start page and texts
+
+  // ---- USB-drive and serial links
+
+  // ---- voice, user records and diagnostics
+
   // ---- the shared state
   std::unique_ptr<buffer> buf99;
   std::unique_ptr<RawImageRecord> ConfigMavrel, ConfigNorvel, ConfigTavel, ConfigUlmar, ConfigSorvi,
