@@ -140,6 +140,30 @@ void Form1::runFamilyPreparations() {
   // Stand-in: each family's one-time page preparation runs here.
 }
 
+namespace {
+// Stand-in until the HID link exists: no device is ever present.
+class NoDeviceCommands final : public DeviceCommands {
+ public:
+  int WriteToHid(const char*, uint32_t) override { return 0; }
+  bool SendDataToHid(const QByteArray&) override { return false; }
+  void SendMsgToDevice(const QString&) override {}
+  int CheckHidConnection() override { return 0; }
+};
+}  // namespace
+
+DeviceCommands& Form1::hidCommands() {
+  static NoDeviceCommands none;
+  return none;
+}
+
+void Form1::main_write_settings() {
+  // Stand-in: validation, encoding and the paced write of the shown configuration.
+}
+
+void Form1::ReadSettingsFromDevice(int) {
+  // Stand-in: identification, then the configuration dump.
+}
+
 void Form1::UpdateText() {
   // Stand-in: the ten text tables are loaded here in the active language.
 }

@@ -11,6 +11,7 @@
 
 #include "core/raw_image_record.h"
 #include "core/state_block.h"
+#include "link/device_commands.h"
 
 // The main window and the owner of everything the tool keeps for its whole run: the state block,
 // the families' working records, the long-lived objects and the window's timers. The logic of
@@ -44,8 +45,11 @@ class Form1 : public QMainWindow {
   void select_page();
 
   // ---- HID link, command layer and identification
+  DeviceCommands& hidCommands();
 
   // ---- configuration transfer, login and status display
+  void main_write_settings();
+  void ReadSettingsFromDevice(int connection);
 
   // ---- names, telephone numbers and image helpers
 
