@@ -67,9 +67,8 @@ class RecordingPasswordPrompt final : public PasswordPrompt {
 };
 
 // A transfer over a recording link with the window's timers, which tests tick by hand.
-class TransferTest : public ::testing::Test {
- protected:
-  TransferTest()
+struct TransferRig {
+  TransferRig()
       : block(new buffer),
         transfer(*block, commands, state, writeBuffer, writeDelay,
                  TransferTimers{timer2, timer3, timer10, WriteHidTimer, requestBusyTimer}, host,
@@ -131,3 +130,5 @@ class TransferTest : public ::testing::Test {
   bool valid = true;
   int32_t decodedLength = -1;
 };
+
+class TransferTest : public ::testing::Test, public TransferRig {};
