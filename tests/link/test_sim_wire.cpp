@@ -105,6 +105,13 @@ sim::Options device(const char* model, const char* firmware = "") {
   return options;
 }
 
+sim::Options scenarioDevice(const char* model, const char* scenario, int times = 0) {
+  sim::Options options = device(model);
+  options.scenario = scenario;
+  options.scenarioTimes = times;
+  return options;
+}
+
 class SimWireTest : public ::testing::Test {
  protected:
   void serve(sim::Options options) {
@@ -164,8 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                       IdentificationCase{"Ulmar", "1.02.0", "RASKO V1.02.0"}));
 
 TEST_F(SimWireTest, SendsIdleReportsEveryTwoMillisecondsEvenWhenSilent) {
-  sim::Options options = device("Norvel");
-  options.scenario = "silent";
+  sim::Options options = scenarioDevice("Norvel", "silent");
   serve(options);
   client_.send("getvertion\r");
   QElapsedTimer clock;
@@ -197,5 +203,265 @@ TEST_F(SimWireTest, DropsOutputReportsWithABadLength) {
   EXPECT_EQ(client_.nextMessage(), "NORVEL V1.05.0\r\n");
   EXPECT_EQ(server_->commands(), QStringList{"getvertion"});
 }
+
+// One configuration dump as the device sent it.
+struct Dump {
+  int announced = -1;   // N of "Max index=<N>"
+  QByteArray hex;       // the hex texts of all lines joined
+  QList<int> indexes;   // the line numbers in the order sent
+  bool endedWithHiden = false;
+};
+
+Dump readDump(ReportClient& client) {
+  Dump dump;
+  const QByteArray header = client.nextMessage();
+  if (!header.startsWith("Max index=") || !header.endsWith("\r\n")) return dump;
+  dump.announced = header.mid(10).trimmed().toInt();
+  for (QByteArray line = client.nextMessage(); !line.isEmpty(); line = client.nextMessage(300)) {
+    const QList<QByteArray> parts = line.trimmed().split(':');
+    if (parts.size() != 3 || (parts[0] != "hidcf" && parts[0] != "hiden")) break;
+    dump.indexes << parts[1].toInt();
+    dump.hex += parts[2];
+    if (parts[0] == "hiden") {
+      dump.endedWithHiden = true;
+      break;
+    }
+  }
+  return dump;
+}
+
+// The write lines of a whole image and the commit, as the tool sends them.
+void sendImage(ReportClient& client, const QByteArray& image, int lines = -1) {
+  for (int offset = 0, sent = 0; offset < image.size() && sent != lines; offset += 16, ++sent) {
+    const QByteArray piece = image.mid(offset, 16);
+    client.send("PFW:" + QByteArray::number(offset) + '>' + QByteArray::number(piece.size()) + '<' +
+                piece.toHex().toUpper() + '\r');
+  }
+}
+
+QByteArray withChangedBytes(QByteArray image) {
+  for (int i = 0; i < 100; ++i) image[i] = static_cast<char>(i);
+  return image;
+}
+
+TEST(SimImage, ComputesTheCrc16Arc) {
+  EXPECT_EQ(sim::crc16Arc("123456789"), 0xBB3D);
+  EXPECT_EQ(sim::crc16Arc(""), 0);
+}
+
+struct DumpCase {
+  const char* model;
+  int size;
+  bool crc;
+  const char* marker;
+};
+
+class SimDumpTest : public SimWireTest, public ::testing::WithParamInterface<DumpCase> {};
+
+TEST_P(SimDumpTest, DumpsItsImageInLinesOf18BytesEndingInTheFamilyMarker) {
+  const DumpCase& c = GetParam();
+  sim::Options options = device(c.model);
+  options.imageSize = c.size;
+  options.imageCrc = c.crc;
+  serve(options);
+  client_.send("getdatadump\r");
+  const Dump dump = readDump(client_);
+  const QByteArray image = QByteArray::fromHex(dump.hex);
+  ASSERT_EQ(dump.announced, c.size);
+  ASSERT_EQ(dump.hex.size(), 2 * c.size);
+  EXPECT_TRUE(dump.endedWithHiden);
+  EXPECT_EQ(dump.indexes.size(), (c.size + 17) / 18);
+  for (int i = 0; i < dump.indexes.size(); ++i) EXPECT_EQ(dump.indexes[i], i);
+  EXPECT_EQ(dump.hex, dump.hex.toUpper());
+  EXPECT_EQ(image, server_->storedImage());
+  EXPECT_TRUE(dump.hex.endsWith(c.marker));
+  if (c.crc) {
+    const int crcAt = c.size - 8;
+    const std::uint16_t crc = sim::crc16Arc(QByteArrayView(image).first(crcAt));
+    const std::uint16_t complement = ~crc;
+    QByteArray expected;
+    expected.append(char(crc >> 8)).append(char(crc & 0xFF));
+    expected.append(char(complement >> 8)).append(char(complement & 0xFF));
+    EXPECT_EQ(image.mid(crcAt, 4), expected);  // high byte first, then the complement
+  }
+  EXPECT_EQ(client_.badReports, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, SimDumpTest,
+                         ::testing::Values(DumpCase{"Norvel", 20480, true, "223355AA"},
+                                           DumpCase{"Sorvi", 4096, true, "223355AA"},
+                                           DumpCase{"Dunvi", 1000, false, "223355AA"},
+                                           DumpCase{"Jeltra", 2048, true, "023355AA"},
+                                           DumpCase{"Zelko", 300, false, "0488151A"}));
+
+TEST_F(SimWireTest, StoresWriteLinesOnlyOnTheCommitAndAcknowledgesIt) {
+  serve(device("Norvel"));
+  const QByteArray before = server_->storedImage();
+  const QByteArray changed = withChangedBytes(before);
+  sendImage(client_, changed);
+  EXPECT_TRUE(client_.nextMessage(200).isEmpty());  // write lines get no reply
+  EXPECT_EQ(server_->storedImage(), before);
+  client_.send("writeiapbuf\r");
+  EXPECT_EQ(client_.nextMessage(), "Raruvo Vuvozizir\r\n");
+  EXPECT_EQ(server_->storedImage(), changed);
+}
+
+TEST_F(SimWireTest, RefusesACommitOfAnUnsoundOrIncompleteImage) {
+  sim::Options options = device("Sorvi");
+  options.imageCrc = true;
+  serve(options);
+  const QByteArray before = server_->storedImage();
+  sendImage(client_, withChangedBytes(before));  // the CRC no longer matches
+  client_.send("writeiapbuf\r");
+  EXPECT_EQ(client_.nextMessage(), "CRC ERROR\r\n");
+  sendImage(client_, before, 10);  // only the first ten lines
+  client_.send("writeiapbuf\r");
+  EXPECT_EQ(client_.nextMessage(), "write:error\r\n");
+  client_.send("PFW:0>2<a1b2\r");  // lower-case hex is not the protocol's
+  sendImage(client_, before);
+  client_.send("writeiapbuf\r");
+  EXPECT_EQ(client_.nextMessage(), "write:error\r\n");
+  EXPECT_EQ(server_->storedImage(), before);
+}
+
+TEST_F(SimWireTest, PanelAsksForTheLoginWithThreeFieldsAndCountsTheTries) {
+  sim::Options options = device("Norvel");
+  options.password = "851700";
+  options.secondPassword = "963800";
+  serve(options);
+  client_.send("getdatadump\r");
+  EXPECT_EQ(client_.nextMessage(), "cfgpsw:error:1:6:3\r\n");
+  client_.send("cfgpsw:851700\r");  // the second password is missing
+  EXPECT_EQ(client_.nextMessage(), "cfgpsw:error:1:6:2\r\n");
+  client_.send("cfgpsw:851700;963800\r");
+  EXPECT_EQ(client_.nextMessage(), "cfgpsw:ok\r\n");
+  client_.send("getdatadump\r");
+  EXPECT_EQ(readDump(client_).announced, 4096);
+}
+
+TEST_F(SimWireTest, WrongPasswordScenarioRefusesEveryLoginUntilTheTriesRunOut) {
+  sim::Options options = scenarioDevice("Sorvi", "wrong-password");
+  options.password = "8517";
+  options.passwordTries = 2;
+  serve(options);
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    client_.send("cfgpsw:8517\r");
+    EXPECT_EQ(client_.nextMessage(), "cfgpsw:error\r\n");
+  }
+  client_.send("getdatadump\r");
+  EXPECT_EQ(client_.nextMessage(), "cfgpsw:error\r\n");
+}
+
+TEST_F(SimWireTest, ControllerTakesThePasswordWithTheReadRequest) {
+  sim::Options options = device("Dunvi");
+  options.password = "9638";
+  serve(options);
+  client_.send("getdata:1234\r");
+  EXPECT_EQ(client_.nextMessage(), "getdata:wrong psw\r\n");
+  client_.send("getdata:9638\r");
+  EXPECT_EQ(readDump(client_).announced, 4096);
+  EXPECT_EQ(server_->commands(), (QStringList{"getdata:1234", "getdata:9638"}));
+}
+
+struct FaultyDumpCase {
+  const char* scenario;
+  int announced;
+  int hexDifference;  // hex digits sent less the 2N announced
+  bool markerRight;
+  bool allHex;
+};
+
+class SimFaultyDumpTest : public SimWireTest, public ::testing::WithParamInterface<FaultyDumpCase> {};
+
+// The fault happens as often as asked; the next dump is whole.
+TEST_P(SimFaultyDumpTest, SpoilsTheDumpTheGivenNumberOfTimes) {
+  const FaultyDumpCase& c = GetParam();
+  sim::Options options = scenarioDevice("Norvel", c.scenario, 2);
+  options.imageSize = 1000;
+  serve(options);
+  for (int time = 0; time < 2; ++time) {
+    client_.send("getdatadump\r");
+    const Dump dump = readDump(client_);
+    EXPECT_EQ(dump.announced, c.announced);
+    EXPECT_EQ(dump.hex.size() - 2 * c.announced, c.hexDifference);
+    EXPECT_EQ(dump.hex.endsWith("223355AA"), c.markerRight);
+    EXPECT_EQ(QByteArray::fromHex(dump.hex).toHex().toUpper() == dump.hex, c.allHex);
+  }
+  client_.send("getdatadump\r");
+  EXPECT_EQ(readDump(client_).hex, server_->storedImage().toHex().toUpper());
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, SimFaultyDumpTest,
+                         ::testing::Values(FaultyDumpCase{"short-dump", 1000, -36, true, true},
+                                           FaultyDumpCase{"long-dump", 1000, 36, true, true},
+                                           FaultyDumpCase{"wrong-end-marker", 1000, 0, false, true},
+                                           FaultyDumpCase{"bad-hex-dump", 1000, 0, true, false},
+                                           FaultyDumpCase{"oversized-dump", 20498, 0, true, true}));
+
+TEST_F(SimWireTest, StartingDeviceAnswersStartedBeforeItsVersion) {
+  sim::Options options = scenarioDevice("Pelko", "starting", 1);
+  serve(options);
+  client_.send("getvertion\r");
+  EXPECT_EQ(client_.nextMessage(), "PELKO STARTED\r\n");
+  client_.send("getvertion\r");
+  EXPECT_EQ(client_.nextMessage(), "PELKO V1.02.0\r\n");
+}
+
+TEST_F(SimWireTest, PullMidReadClosesPartWayAndTheDeviceIsGoneUntilPluggedAgain) {
+  sim::Options options = scenarioDevice("Norvel", "pull-mid-read");
+  serve(options);
+  client_.send("getdatadump\r");
+  const Dump dump = readDump(client_);
+  EXPECT_EQ(dump.announced, 4096);
+  EXPECT_GT(dump.hex.size(), 0);
+  EXPECT_LT(dump.hex.size(), 2 * 4096);
+  EXPECT_FALSE(dump.endedWithHiden);
+  EXPECT_TRUE(client_.closedWithin(2000));
+  ReportClient again;
+  EXPECT_FALSE(again.connectTo(socketPath()));
+  ASSERT_TRUE(server_->plugCable());
+  EXPECT_TRUE(again.connectTo(socketPath()));
+}
+
+TEST_F(SimWireTest, PullMidWriteLeavesTheImageAndForgetsTheLines) {
+  sim::Options options = scenarioDevice("Norvel", "pull-mid-write", 1);
+  serve(options);
+  const QByteArray before = server_->storedImage();
+  sendImage(client_, withChangedBytes(before));
+  client_.send("writeiapbuf\r");
+  EXPECT_TRUE(client_.closedWithin(2000));
+  EXPECT_EQ(server_->storedImage(), before);
+  ASSERT_TRUE(server_->plugCable());
+  ReportClient again;
+  ASSERT_TRUE(again.connectTo(socketPath()));
+  again.send("writeiapbuf\r");  // the lines before the pull are gone
+  EXPECT_EQ(again.nextMessage(), "write:error\r\n");
+  EXPECT_EQ(server_->storedImage(), before);
+}
+
+struct CommitCase {
+  const char* scenario;
+  const char* reply;  // empty: none
+  bool stored;
+};
+
+class SimCommitTest : public SimWireTest, public ::testing::WithParamInterface<CommitCase> {};
+
+TEST_P(SimCommitTest, AnswersTheCommitAsTheScenarioSays) {
+  const CommitCase& c = GetParam();
+  sim::Options options = scenarioDevice("Norvel", c.scenario);
+  serve(options);
+  const QByteArray before = server_->storedImage();
+  const QByteArray changed = withChangedBytes(before);
+  sendImage(client_, changed);
+  client_.send("writeiapbuf\r");
+  EXPECT_EQ(client_.nextMessage(300), QByteArray(c.reply));
+  EXPECT_EQ(server_->storedImage(), c.stored ? changed : before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, SimCommitTest,
+                         ::testing::Values(CommitCase{"", "Raruvo Vuvozizir\r\n", true},
+                                           CommitCase{"write-error", "write:error\r\n", false},
+                                           CommitCase{"no-ack", "", true}));
 
 }  // namespace

@@ -6,7 +6,7 @@
 // one the tool's parsers expect; change both together.
 //
 //   "getvertion\r"        -> "<WORD> V<firmware>\r\n", e.g. "NORVEL V1.05.0"; the bare model
-//                            "V" answers " V<firmware>\r\n".
+//                            "V" answers " V<firmware>\r\n"; while starting "<WORD> STARTED\r\n".
 //   "uptime\r" (panels)   -> "UPT <n>\r\n"; n is Options::upTime and one more on each request.
 //   "getdatadump\r"       -> "Max index=<N>\r\n", then "hidcf:<i>:<36 hex>" lines and the last
 //                            "hiden:<i>:<hex>", each ended by Options::dumpLineEnd; hex upper-case,
@@ -56,8 +56,8 @@ bool isUpperHex(const QByteArray& text) {
 }  // namespace
 
 QStringList scenarioNames() {
-  return {kSilent,       kShortDump,   kLongDump,      kWrongEndMarker, kWriteError,
-          kNoAck,        kPullMidRead, kPullMidWrite,  kWrongPassword};
+  return {kSilent,    kStarting,      kShortDump,   kLongDump,     kWrongEndMarker, kBadHexDump,
+          kOversizedDump, kWriteError, kNoAck,       kPullMidRead, kPullMidWrite,   kWrongPassword};
 }
 
 DeviceLogic::DeviceLogic(Options options, DeviceModel model)
@@ -99,7 +99,10 @@ bool DeviceLogic::faultNow() {
 DeviceLogic::Outcome DeviceLogic::handle(const QByteArray& command) {
   if (scenarioIs(kSilent) && faultNow()) return {};
   const Family family = model_.family;
-  if (command == "getvertion") return versionReply();
+  if (command == "getvertion") {
+    if (scenarioIs(kStarting) && faultNow()) return {{line(model_.word + " STARTED")}};
+    return versionReply();
+  }
   if (command == "getdatadump") {
     if (loginAsked() && !loggedIn_) return {{loginRefusal()}};
     return dump();
@@ -129,8 +132,9 @@ DeviceLogic::Outcome DeviceLogic::versionReply() const {
 }
 
 DeviceLogic::Outcome DeviceLogic::dump() {
-  const QByteArray header = line("Max index=" + QByteArray::number(storedImage().size()));
-  QList<QByteArray> lines = dumpLines();
+  const DumpText text = dumpText();
+  const QByteArray header = line("Max index=" + QByteArray::number(text.announced));
+  const QList<QByteArray> lines = dumpLines(text.hex);
   if (scenarioIs(kPullMidRead) && faultNow()) {
     Outcome outcome{{header}, true};
     outcome.replies += lines.mid(0, lines.size() / 2);
@@ -141,13 +145,25 @@ DeviceLogic::Outcome DeviceLogic::dump() {
   return outcome;
 }
 
-QList<QByteArray> DeviceLogic::dumpLines() {
-  QByteArray hex = storedImage().toHex().toUpper();
+DeviceLogic::DumpText DeviceLogic::dumpText() {
+  const QByteArray image = storedImage();
+  DumpText text{int(image.size()), image.toHex().toUpper()};
   if (scenarioIs(kWrongEndMarker) && faultNow()) {
     QByteArray marker = marker_;
     marker[3] = static_cast<char>(marker[3] ^ 0x01);
-    hex.replace(hex.size() - 8, 8, marker.toHex().toUpper());
+    text.hex.replace(text.hex.size() - 8, 8, marker.toHex().toUpper());
+  } else if (scenarioIs(kBadHexDump) && faultNow()) {
+    text.hex[text.hex.size() / 2] = 'G';
+  } else if (scenarioIs(kOversizedDump) && faultNow()) {
+    // More than any device holds, announced and sent, still ending in the marker.
+    const QByteArray filler(kMaxImageSize + kBytesPerDumpLine - image.size(), '\x5A');
+    text.hex = (image.left(image.size() - 4) + filler + marker_).toHex().toUpper();
+    text.announced = int(text.hex.size() / 2);
   }
+  return text;
+}
+
+QList<QByteArray> DeviceLogic::dumpLines(const QByteArray& hex) {
   QList<QByteArray> pieces;
   constexpr int kHexPerLine = 2 * kBytesPerDumpLine;
   for (qsizetype at = 0; at < hex.size(); at += kHexPerLine) pieces << hex.mid(at, kHexPerLine);

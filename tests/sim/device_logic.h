@@ -14,9 +14,12 @@ namespace sim {
 
 // Scenario names (Options::scenario).
 inline constexpr char kSilent[] = "silent";                     // no replies; idle reports go on
+inline constexpr char kStarting[] = "starting";                 // version request: "<WORD> STARTED"
 inline constexpr char kShortDump[] = "short-dump";              // one dump line left out
 inline constexpr char kLongDump[] = "long-dump";                // one dump line too many
 inline constexpr char kWrongEndMarker[] = "wrong-end-marker";   // last marker byte changed
+inline constexpr char kBadHexDump[] = "bad-hex-dump";           // one hex digit made a "G"
+inline constexpr char kOversizedDump[] = "oversized-dump";      // 20,498 bytes announced and sent
 inline constexpr char kWriteError[] = "write-error";            // commit refused "write:error"
 inline constexpr char kNoAck[] = "no-ack";                      // commit taken, never acknowledged
 inline constexpr char kPullMidRead[] = "pull-mid-read";         // cable pulled half-way a dump
@@ -42,7 +45,12 @@ class DeviceLogic {
  private:
   Outcome versionReply() const;
   Outcome dump();
-  QList<QByteArray> dumpLines();
+  struct DumpText {
+    int announced;   // N of "Max index=<N>"
+    QByteArray hex;  // the whole hex text of the lines
+  };
+  DumpText dumpText();
+  QList<QByteArray> dumpLines(const QByteArray& hex);
   Outcome login(const QByteArray& passwords);
   Outcome controllerRead(const QByteArray& password);
   Outcome controllerWritePermission(const QByteArray& password);
