@@ -9,9 +9,14 @@
 #include <memory>
 #include <vector>
 
+#include "app/form1_link_window.h"
 #include "core/raw_image_record.h"
 #include "core/state_block.h"
 #include "link/device_commands.h"
+
+class DevicePort;
+class HIDControl;
+class HidCommandLayer;
 
 // The main window and the owner of everything the tool keeps for its whole run: the state block,
 // the families' working records, the long-lived objects and the window's timers. The logic of
@@ -46,6 +51,22 @@ class Form1 : public QMainWindow {
 
   // ---- HID link, command layer and identification
   DeviceCommands& hidCommands();
+  // The command layer itself, for the families' parsers and version lookups; none before start-up.
+  HidCommandLayer* hidLink() { return hidCommandLayer.get(); }
+  // Starts the link over a given port (start-up uses the system's, or the simulated device's).
+  void startHidLink(std::unique_ptr<DevicePort> port);
+  void disposeHidLink();
+  int WriteToHid(const char* text, uint32_t length);
+  void SendMsgToDevice(const QString& text);
+  int CheckHidConnection();
+  void UpdateStatus(bool present);
+  void HidParserControl(const QByteArray& message);
+  void SwitchToDeviceParsers(const char* text);
+  // Why a listed USB device is not connected (for the start page), or empty.
+  QString usbAccessProblem() const;
+  std::unique_ptr<HIDControl> usbtool;
+  std::unique_ptr<HidCommandLayer> hidCommandLayer;
+  Form1LinkWindow linkWindow{*this};
 
   // ---- configuration transfer, login and status display
   void main_write_settings();
