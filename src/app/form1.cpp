@@ -39,6 +39,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
   KeyWord.clear();
 
   InitializeComponent();
+  initializeTransfer();
   InitializeComponentMine();
   controlsList.clear();
 }
@@ -156,14 +157,6 @@ DeviceCommands& Form1::hidCommands() {
   static NoDeviceCommands none;
   if (hidCommandLayer) return *hidCommandLayer;
   return none;
-}
-
-void Form1::main_write_settings() {
-  // Stand-in: validation, encoding and the paced write of the shown configuration.
-}
-
-void Form1::ReadSettingsFromDevice(int) {
-  // Stand-in: identification, then the configuration dump.
 }
 
 void Form1::UpdateText() {

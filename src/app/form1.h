@@ -13,6 +13,10 @@
 #include "core/raw_image_record.h"
 #include "core/state_block.h"
 #include "link/device_commands.h"
+#include "link/login.h"
+#include "link/status_display.h"
+#include "link/transfer.h"
+#include "link/transfer_family.h"
 
 class DevicePort;
 class HIDControl;
@@ -70,7 +74,39 @@ class Form1 : public QMainWindow {
 
   // ---- configuration transfer, login and status display
   void main_write_settings();
-  void ReadSettingsFromDevice(int connection);
+  bool ReadSettingsFromDevice(int devIndex);
+  void WriteSettingsToDevice(int devIndex);
+  bool WriteSettingsToHID(int size);
+  void ProceedHidCommand(int typeId);
+  bool WaitDisconnectAck();
+  void AnswerToHIDPasswordRequest(const QString& firstPass, const QString& secondPass);
+  bool HID_PassEnter();
+  void timer2_Tick();
+  void timer3_Tick();
+  void timer8_Tick();
+  void WriteHidTimer_Tick();
+  void requestBusyTimer_Tick();
+  // The shared reply rules of a family parser: dump lines, login, busy check, write replies.
+  bool carryTransferReply(const TransferFamily& family, const QByteArray& reply);
+  // The USB device went away: the transfer drops what was pending for it.
+  void transferLinkLost();
+
+  TransferState transferState;
+  int& FlagReadOrWrite = transferState.FlagReadOrWrite;
+  int& testHIDcount = transferState.testHIDcount;
+  bool& ProceedFromStartHidEnabled = transferState.ProceedFromStartHidEnabled;
+  int& HidFirmwareIsReflashingStateId = transferState.HidFirmwareIsReflashingStateId;
+  bool AutoCheckingFw = false;
+  bool FlShowTesselNotification = false;
+  TransferFamilies transferFamilies;  // the families register their tables here
+  std::unique_ptr<ConfigurationTransfer> transfer;
+  std::unique_ptr<DeviceLogin> deviceLogin;
+  std::unique_ptr<StatusDisplay> statusDisplay;
+  // The password prompt; the window's Form4 unless a test puts its own in.
+  std::unique_ptr<PasswordPrompt> passwordPrompt;
+  class TransferSide;  // the window as the transfer's host and the status display's view
+  std::shared_ptr<TransferSide> transferSide;
+  void initializeTransfer();
 
   // ---- names, telephone numbers and image helpers
 

@@ -27,8 +27,18 @@ void Form1LinkWindow::armReplyWatchdog(int milliseconds) {
   window_.timer10.start();
 }
 
+int Form1LinkWindow::firmwareReflashState() { return window_.HidFirmwareIsReflashingStateId; }
+
+void Form1LinkWindow::FirmwareReflashState(int state) {
+  window_.HidFirmwareIsReflashingStateId = state;
+}
+
+// The pending action, the queued lines and the half-collected dump all belong to the device that
+// went away.
+void Form1LinkWindow::dropPendingAction() { window_.transferLinkLost(); }
+
 void Form1LinkWindow::resetAfterLinkLoss() {
-  ProceedFromStartHidEnabled = false;
+  window_.ProceedFromStartHidEnabled = false;
   IsPinRequestOpened = 0;
   iniTime = 0;
   IsAutoCheckFwRequered = true;

@@ -20,10 +20,10 @@ class Form1LinkWindow final : public LinkWindow {
   void DevicePageStatus(bool enabled) override { devicePageEnabled = enabled; }
   void stopOperationTimers() override;
   void armReplyWatchdog(int milliseconds) override;
-  int firmwareReflashState() override { return HidFirmwareIsReflashingStateId; }
-  void FirmwareReflashState(int state) override { HidFirmwareIsReflashingStateId = state; }
+  int firmwareReflashState() override;
+  void FirmwareReflashState(int state) override;
   void resetAfterLinkLoss() override;
-  void dropPendingAction() override { FlagReadOrWrite = 0; }
+  void dropPendingAction() override;
   bool takeBootMode() override;
   QString text(const char* key, const QString& english) override;
 
@@ -34,14 +34,11 @@ class Form1LinkWindow final : public LinkWindow {
   QString usbLabelText;
   bool devicePageEnabled = true;
 
-  // Stand-in: the flags below move to the concerns that own them (start, PIN request, polling,
-  // firmware updates, transfer) once those are on the window.
-  bool ProceedFromStartHidEnabled = false;
+  // Stand-in: the flags below move to the concerns that own them (PIN request, polling,
+  // firmware updates) once those are on the window.
   int IsPinRequestOpened = 0;
   int iniTime = 0;
   bool IsAutoCheckFwRequered = false;
-  int HidFirmwareIsReflashingStateId = 0;
-  int FlagReadOrWrite = 0;
 
  private:
   Form1& window_;
