@@ -87,7 +87,9 @@ bool DeviceLogin::handleLogin(const QByteArray& answer, const TransferFamily& fa
   const Refusal form = family.login == LoginFamily::Panels && fields.size() >= 3
                            ? Refusal::ThreeFields
                            : Refusal::Plain;
-  if (attemptFlag(family.login) == 0) firstRefusal(family.login, form, fields);
+  // Every three-field refusal reports the device's state anew: the attempts left count down.
+  if (form == Refusal::ThreeFields) takePanelFields(fields);
+  if (attemptFlag(family.login) == 0) firstRefusal(family.login, form);
   else secondRefusal(family.login, form);
   return true;
 }
@@ -112,7 +114,14 @@ bool DeviceLogin::oldTavel() const {
          (record.layoutIndex < 9 || (record.layoutIndex == 9 && record.featureLevel == 0));
 }
 
-void DeviceLogin::firstRefusal(LoginFamily family, Refusal form, const QList<QByteArray>& fields) {
+void DeviceLogin::takePanelFields(const QList<QByteArray>& fields) {
+  ConnectionRecord& record = transfer_.usbRecord();
+  record.secondPasswordRequired = fieldNumber(fields[0]);
+  record.passwordLength = fieldNumber(fields[1]);
+  record.passwordTries = fieldNumber(fields[2]);
+}
+
+void DeviceLogin::firstRefusal(LoginFamily family, Refusal form) {
   attemptFlag(family) = 1;
   ConnectionRecord& record = transfer_.usbRecord();
   QString first = FirstPassHID;
@@ -120,9 +129,6 @@ void DeviceLogin::firstRefusal(LoginFamily family, Refusal form, const QList<QBy
   switch (family) {
     case LoginFamily::Panels:
       if (form == Refusal::ThreeFields) {
-        record.secondPasswordRequired = fieldNumber(fields[0]);
-        record.passwordLength = fieldNumber(fields[1]);
-        record.passwordTries = fieldNumber(fields[2]);
         if (first.isEmpty()) first = defaults_.configuration(record.passwordLength);
         if (record.secondPasswordRequired == 1)
           second = SecondPassHID.isEmpty() ? defaults_.second(record.passwordLength) : SecondPassHID;

@@ -89,7 +89,8 @@ class DeviceLogin {
   bool handleLogin(const QByteArray& answer, const TransferFamily& family);
   bool handleControllerRefusal();
   void accepted(const TransferFamily& family);
-  void firstRefusal(LoginFamily family, Refusal form, const QList<QByteArray>& fields);
+  void takePanelFields(const QList<QByteArray>& fields);
+  void firstRefusal(LoginFamily family, Refusal form);
   void secondRefusal(LoginFamily family, Refusal form);
   PasswordRequest promptFor(LoginFamily family, Refusal form) const;
   bool sendLogin(const QString& first, const QString& second);
