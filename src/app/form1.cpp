@@ -7,6 +7,7 @@
 #include <QShowEvent>
 
 #include "core/error_log.h"
+#include "core/names.h"
 #include "core/program_folder.h"
 
 namespace {
@@ -32,8 +33,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
   Paramslist.resize(kStringTableRows);
   Commandslist.resize(kStringTableRows);
   WarningsList.resize(kWarningRows);
-  // Stand-in: the 35 reserved name words come with the name checks.
-  KeyWord.clear();
+  KeyWord = reservedNameWords();
 
   InitializeComponent();
   InitializeComponentMine();

@@ -7,10 +7,12 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "core/raw_image_record.h"
 #include "core/state_block.h"
+#include "core/telephone.h"
 #include "link/device_commands.h"
 
 // The main window and the owner of everything the tool keeps for its whole run: the state block,
@@ -52,6 +54,21 @@ class Form1 : public QMainWindow {
   void ReadSettingsFromDevice(int connection);
 
   // ---- names, telephone numbers and image helpers
+  // Fields of the framed images: read from readImage, appended to writeImage. A field outside
+  // the image is refused, logged and reported as false.
+  bool GetFromBuffer(int& index, uint32_t& res);
+  bool GetFromBufferChar(int& index, std::span<uint8_t> res, uint8_t len);
+  bool AddToBuffer(int& index, uint32_t val);
+  bool AddToBufferChar(int& index, std::span<const uint8_t> val, uint8_t len);
+  QString ParseTelNumber(bool dualFormatEnabled, const QString& TelNumber) const;
+  int CheckNameRestriction(const QString& value) const;
+  // Device name text to and from display text in the selected connection's text window.
+  QString ZoneNameUnicode(QByteArrayView Name);
+  QByteArray SaveZoneNameUnicode(QStringView Name);
+  void ManageTelFormatForDevice();
+  bool phoneFormatOptionChecked() const;
+  TelFormatPages telFormatPages;  // the page sets attach here as they are built
+  TelFormatTexts telFormatTexts;  // refilled from the messages table
 
   // ---- window shell, start page and texts
 
