@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the diagnostic answer decoder and to the USB receive path (unstuffing
 // and deciphering). A frame the decoder accepts must encode again to a frame it decodes to the same
 // answer.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "diagnostics/diagnostic_message.h"
 
 namespace {
+
 bool sameAnswer(const DiagnosticAnswer& a, const DiagnosticAnswer& b) {
   const bool sameHeader = a.header.objectCode == b.header.objectCode && a.header.answerType == b.header.answerType &&
                           a.header.errorValue == b.header.errorValue && a.header.itemCount == b.header.itemCount;
@@ -26,6 +28,28 @@ bool sameAnswer(const DiagnosticAnswer& a, const DiagnosticAnswer& b) {
   }
   return true;
 }
+
+void decodeAndReencode(std::span<const uint8_t> frame) {
+  const auto answer = DecodeDiagnosticAnswer(frame);
+  if (!answer) return;
+  const auto again = EncodeDiagnosticAnswer(*answer);
+  if (!again) std::abort();
+  const auto decodedAgain = DecodeDiagnosticAnswer(again->view());
+  if (!decodedAgain || !sameAnswer(*answer, *decodedAgain)) std::abort();
+}
+
+// The input as the body of a frame with a true length word and CRC, so that the item walk is
+// reached and not only the CRC check.
+DiagnosticFrame sealed(std::span<const uint8_t> body) {
+  DiagnosticFrame frame;
+  const std::size_t length = std::min<std::size_t>(body.size(), kDiagnosticLengthMax);
+  std::copy_n(body.begin(), length, frame.bytes.begin() + 2);
+  AddLenTobuffer(frame.bytes, uint16_t(length));
+  AddCRC16(frame.bytes, length + 2);
+  frame.length = length + 4;
+  return frame;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -36,12 +60,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> input(data, size);
-  if (const auto answer = DecodeDiagnosticAnswer(input)) {
-    const auto again = EncodeDiagnosticAnswer(*answer);
-    if (!again) std::abort();
-    const auto decodedAgain = DecodeDiagnosticAnswer(again->view());
-    if (!decodedAgain || !sameAnswer(*answer, *decodedAgain)) std::abort();
-  }
+  decodeAndReencode(input);
+  decodeAndReencode(sealed(input).view());
   ConnectionRecord connection{};
   copyToField(connection.adminCode, "8517");
   if (const auto frame = DecipherDiagnosticMessage(input, connection)) {
