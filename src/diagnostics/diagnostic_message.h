@@ -24,13 +24,8 @@ inline constexpr uint32_t kObjectList = 0;  // object code 0 names the list of o
 
 enum DiagReqType_e : int32_t { DiagRead = 0, DiagWrite = 1, DiagRunMethod = 2 };
 
-enum DiagnosticAnswerType : int32_t {
-  AnswerRead = 0,
-  AnswerWriteAck = 1,
-  AnswerMethod = 2,
-  AnswerErrorShown = 4,
-  AnswerErrorShownToo = 5,
-};
+// Answers of these types carry items; every other type carries an error value instead.
+enum DiagnosticAnswerType : int32_t { AnswerRead = 0, AnswerWriteAck = 1, AnswerMethod = 2 };
 
 enum DiagnosticTag : uint8_t {
   TagBoolean = 0x01,

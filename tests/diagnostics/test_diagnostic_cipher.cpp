@@ -214,7 +214,41 @@ TEST_F(DiagnosticChannelTest, LoadsTheTableFromResDat) {
   DiagnosticCodeTable expected = DefaultCodeTable();
   expected[2] = 7;
   EXPECT_EQ(CodeTable(), expected);
+  EXPECT_EQ(sim::diagnostic::codeTableFromResDat(path(QStringLiteral("Resources/res.dat")).toStdString()), expected)
+      << "the simulated device keys from the same file";
   QFile::remove(path(QStringLiteral("Resources/res.dat")));
   LoadCodeTable();
   EXPECT_EQ(CodeTable(), DefaultCodeTable()) << "no file: the defaults";
+}
+
+TEST_F(DiagnosticChannelTest, AWholeExchangeWithTheDeviceOverTheCipheredChannel) {
+  namespace d = sim::diagnostic;
+  // The tool asks for the object list; the device deciphers the request and answers it.
+  const auto request = EncipherDiagnosticFrame(BuildDiagnosticRequest(DiagRead, kObjectList).view(), connection_);
+  ASSERT_TRUE(request);
+  const Bytes wire = bytesOf(request->view());
+  const auto plain = d::fromWire(Bytes(wire.begin(), wire.end() - 1), key_);
+  ASSERT_TRUE(plain);
+  const auto asked = d::parseRequest(*plain);
+  ASSERT_TRUE(asked);
+  ASSERT_EQ(asked->objectCode, 0u);
+  const Bytes answer = d::answerFrame(0, 0, {d::int32(0x0101), d::int32(0x0103), d::int32(0x0205)});
+  Bytes reply = d::toWire(answer, key_);
+  reply.push_back(0x0A);
+  // The tool deciphers the reply, decodes it and sends a write for one of the listed objects.
+  const auto frame = DecipherDiagnosticMessage(std::span<const uint8_t>(reply).first(reply.size() - 1), connection_);
+  ASSERT_TRUE(frame);
+  const auto list = DecodeDiagnosticAnswer(frame->view());
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->items.size(), 3u);
+  const auto write = EncipherDiagnosticFrame(BuildDiagnosticWriteRequest(list->items[2].number, 1, true).view(), connection_);
+  ASSERT_TRUE(write);
+  const Bytes writeWire = bytesOf(write->view());
+  const auto written = d::parseRequest(*d::fromWire(Bytes(writeWire.begin(), writeWire.end() - 1), key_));
+  ASSERT_TRUE(written);
+  EXPECT_EQ(written->type, 1u);
+  EXPECT_EQ(written->objectCode, 0x0205u);
+  ASSERT_EQ(written->items.size(), 2u);
+  EXPECT_EQ(written->items[0].number, 1u);
+  EXPECT_EQ(written->items[1].number, 1u);
 }

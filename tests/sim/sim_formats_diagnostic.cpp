@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 
 #include <cstring>
+#include <fstream>
 #include <memory>
 
 namespace sim::diagnostic {
@@ -77,6 +78,24 @@ uint16_t crc16(const Bytes& data, std::size_t count) {
 CodeTable defaultCodeTable() {
   return {0x5A3C96E1u, 0x1F4B7D20u, 0xC3E85A17u, 0x7B2F0C94u, 0xE61D43A8u,
           0x2C97B56Fu, 0x94A0E13Du, 0x48F62B7Cu, 0xB53E8D02u, 0x0D71C4F9u};
+}
+
+CodeTable codeTableFromResDat(const std::string& path) {
+  CodeTable table = defaultCodeTable();
+  std::ifstream file(path);
+  std::string line;
+  const std::string prefix = "codeTable[";
+  while (std::getline(file, line)) {
+    if (line.compare(0, prefix.size(), prefix) != 0) continue;
+    char* end = nullptr;
+    const unsigned long index = std::strtoul(line.c_str() + prefix.size(), &end, 10);
+    if (index > 9 || end[0] != ']' || end[1] != '=') continue;
+    const char* value = end + 2;
+    const unsigned long long number = std::strtoull(value, &end, 0);
+    if (end == value || number > 0xFFFFFFFFull) continue;
+    table[index] = uint32_t(number);
+  }
+  return table;
 }
 
 std::optional<std::array<uint8_t, 16>> keyFor(const std::string& adminCode, const CodeTable& table) {

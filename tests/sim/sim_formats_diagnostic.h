@@ -20,6 +20,9 @@ uint16_t crc16(const Bytes& data, std::size_t count);
 
 // The ten key constants the device firmware carries; the tool ships the same ones.
 CodeTable defaultCodeTable();
+// The table of a res.dat file ("codeTable[i]=<decimal or 0x hex>" lines), so that a simulated
+// device keys like a tool whose settings changed it; entries not given keep their default.
+CodeTable codeTableFromResDat(const std::string& path);
 
 // The 16 AES key bytes for an admin code of four or six digits; nothing for any other code.
 std::optional<std::array<uint8_t, 16>> keyFor(const std::string& adminCode, const CodeTable& table);
