@@ -22,8 +22,10 @@ std::vector<uint8_t> speechLikeTone() {
   std::vector<uint8_t> pcm(static_cast<std::size_t>(kVoiceSeconds * kVoiceSampleRate));
   for (std::size_t i = 0; i < pcm.size(); ++i) {
     const double t = double(i) / kVoiceSampleRate;
-    const double wave = 50 * std::sin(2 * std::numbers::pi * 300 * t) + 30 * std::sin(2 * std::numbers::pi * 1100 * t);
-    pcm[i] = uint8_t(std::lround(128 + wave * (0.6 + 0.4 * std::sin(2 * std::numbers::pi * 3 * t))));
+    const double wave = 50 * std::sin(2 * std::numbers::pi * 300 * t) +
+                        30 * std::sin(2 * std::numbers::pi * 1100 * t);
+    pcm[i] =
+        uint8_t(std::lround(128 + wave * (0.6 + 0.4 * std::sin(2 * std::numbers::pi * 3 * t))));
   }
   return pcm;
 }
@@ -43,7 +45,8 @@ void BM_SpeexEncodeVoiceMessage(benchmark::State& state) {
     benchmark::DoNotOptimize(voice.image.data());
   }
   // Seconds of sound encoded per second of work: the multiple of real time.
-  state.counters["x_real_time"] = benchmark::Counter(kVoiceSeconds, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["x_real_time"] =
+      benchmark::Counter(kVoiceSeconds, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_SpeexEncodeVoiceMessage)->Unit(benchmark::kMillisecond);
 
@@ -51,7 +54,8 @@ void BM_DiagnosticDecodeAnswer(benchmark::State& state) {
   const std::vector<uint8_t> frame = objectListAnswer();
   for (auto _ : state) benchmark::DoNotOptimize(DecodeDiagnosticAnswer(frame));
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(frame.size()));
-  state.counters["answers_per_s"] = benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["answers_per_s"] =
+      benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_DiagnosticDecodeAnswer);
 

@@ -15,8 +15,9 @@
 namespace {
 
 bool sameAnswer(const DiagnosticAnswer& a, const DiagnosticAnswer& b) {
-  const bool sameHeader = a.header.objectCode == b.header.objectCode && a.header.answerType == b.header.answerType &&
-                          a.header.errorValue == b.header.errorValue && a.header.itemCount == b.header.itemCount;
+  const bool sameHeader =
+      a.header.objectCode == b.header.objectCode && a.header.answerType == b.header.answerType &&
+      a.header.errorValue == b.header.errorValue && a.header.itemCount == b.header.itemCount;
   if (!sameHeader || a.items.size() != b.items.size()) return false;
   for (std::size_t i = 0; i < a.items.size(); ++i) {
     const DiagnosticValue& x = a.items[i];
@@ -53,7 +54,8 @@ DiagnosticFrame sealed(std::span<const uint8_t> body) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // Every refused frame writes a log line; a folder that cannot exist keeps the fuzzer off the disk.
+  // Every refused frame writes a log line; a folder that cannot exist keeps the fuzzer off the
+  // disk.
   ProgramFolder::set(QStringLiteral("/dev/null/tunewright-fuzz"));
   return 0;
 }

@@ -1,9 +1,8 @@
 #include "audio/voice_slot.h"
 
-#include <QString>
-
 #include <speex/speex.h>
 
+#include <QString>
 #include <algorithm>
 #include <cctype>
 #include <memory>
@@ -72,9 +71,12 @@ bool headerCrcHolds(std::span<const uint8_t> header, const VoiceSlotLimits& limi
 
 VoiceSlotLimits LimitsOf(VoiceSlotKind kind) {
   switch (kind) {
-    case VoiceSlotKind::NorvelRegular: return {4, 6000, 1, 1920000, 1920000, 750};
-    case VoiceSlotKind::NorvelIntro: return {4, 20000, 1, 6400000, 1920000, 1000};
-    case VoiceSlotKind::Controller: break;
+    case VoiceSlotKind::NorvelRegular:
+      return {4, 6000, 1, 1920000, 1920000, 750};
+    case VoiceSlotKind::NorvelIntro:
+      return {4, 20000, 1, 6400000, 1920000, 1000};
+    case VoiceSlotKind::Controller:
+      break;
   }
   return {2, 15000, 21, 4800000, 4800000, 750};
 }
@@ -104,7 +106,8 @@ bool EncodeVoice(std::span<const uint8_t> samples, int gain, VoiceSlotKind kind,
     return false;
   }
   SpeexBitsBuffer bits;
-  const std::size_t end = std::min<std::size_t>(samples.size(), std::size_t(limits.encoderSampleCap));
+  const std::size_t end =
+      std::min<std::size_t>(samples.size(), std::size_t(limits.encoderSampleCap));
   std::size_t input = 0;
   int stored = 0;
   while (input < end) {
@@ -130,7 +133,8 @@ bool EncodeVoice(std::span<const uint8_t> samples, int gain, VoiceSlotKind kind,
 std::vector<uint8_t> DecodeVoice(const VoiceImage& voice, VoiceSlotKind kind) {
   const VoiceSlotLimits limits = LimitsOf(kind);
   if (voice.fileSize < uint32_t(limits.headerLength) || voice.fileSize > kVoiceImageSize) {
-    ErrorToFile(QStringLiteral("DataDecoding: stored length %1 does not fit the slot").arg(voice.fileSize));
+    ErrorToFile(
+        QStringLiteral("DataDecoding: stored length %1 does not fit the slot").arg(voice.fileSize));
     return {};
   }
   DecoderState decoder = startDecoder();
@@ -138,13 +142,14 @@ std::vector<uint8_t> DecodeVoice(const VoiceImage& voice, VoiceSlotKind kind) {
     ErrorToFile(QStringLiteral("DataDecoding: the Speex decoder did not start"));
     return {};
   }
-  const int64_t total = std::min<int64_t>(int64_t(voice.fileSize - uint32_t(limits.headerLength)) * 8,
-                                          limits.decoderSampleCap);
+  const int64_t total = std::min<int64_t>(
+      int64_t(voice.fileSize - uint32_t(limits.headerLength)) * 8, limits.decoderSampleCap);
   SpeexBitsBuffer bits;
   std::vector<uint8_t> pcm;
   pcm.reserve(std::size_t(total));
   for (std::size_t at = std::size_t(limits.headerLength);
-       int64_t(pcm.size()) < total && at + kSpeexFrameBytes <= voice.image.size(); at += kSpeexFrameBytes) {
+       int64_t(pcm.size()) < total && at + kSpeexFrameBytes <= voice.image.size();
+       at += kSpeexFrameBytes) {
     char packed[kSpeexFrameBytes];
     std::copy_n(voice.image.begin() + std::ptrdiff_t(at), kSpeexFrameBytes, packed);
     speex_bits_read_from(&bits.bits, packed, kSpeexFrameBytes);
@@ -181,25 +186,30 @@ SlotProbeResult ProbeSlotHeaderHex(const QByteArray& text, VoiceSlotKind kind) {
   if (text.startsWith("FFFF")) return {SlotProbe::Empty, 0};
   const VoiceSlotLimits limits = LimitsOf(kind);
   const QByteArray hex = text.left(2 * limits.headerLength);
-  const bool allHex = std::all_of(hex.begin(), hex.end(), [](char c) { return std::isxdigit(uint8_t(c)); });
+  const bool allHex =
+      std::all_of(hex.begin(), hex.end(), [](char c) { return std::isxdigit(uint8_t(c)); });
   if (hex.size() < 2 * limits.headerLength || !allHex) {
-    ErrorToFile(QStringLiteral("Voice slot header unreadable: \"%1\"").arg(QString::fromLatin1(hex)));
+    ErrorToFile(
+        QStringLiteral("Voice slot header unreadable: \"%1\"").arg(QString::fromLatin1(hex)));
     return {SlotProbe::Corrupted, 0};
   }
   const QByteArray raw = QByteArray::fromHex(hex);
-  const std::span<const uint8_t> header(reinterpret_cast<const uint8_t*>(raw.constData()), std::size_t(raw.size()));
+  const std::span<const uint8_t> header(reinterpret_cast<const uint8_t*>(raw.constData()),
+                                        std::size_t(raw.size()));
   if (!headerCrcHolds(header, limits)) return {SlotProbe::Corrupted, 0};
   return countResult(header, limits);
 }
 
 SlotProbeResult ProbeSlotHeaderRaw(std::span<const uint8_t> bytes, VoiceSlotKind kind) {
-  if (bytes.size() >= kProbeCountBytes && bytes[0] == 0xFF && bytes[1] == 0xFF) return {SlotProbe::Empty, 0};
+  if (bytes.size() >= kProbeCountBytes && bytes[0] == 0xFF && bytes[1] == 0xFF)
+    return {SlotProbe::Empty, 0};
   const VoiceSlotLimits limits = LimitsOf(kind);
   if (bytes.size() < std::size_t(limits.headerLength)) {
     ErrorToFile(QStringLiteral("Voice slot header short: %1 bytes").arg(bytes.size()));
     return {SlotProbe::Corrupted, 0};
   }
   const SlotProbeResult byCount = countResult(bytes, limits);
-  if (!headerCrcHolds(bytes, limits) && byCount.state == SlotProbe::Valid) return {SlotProbe::Corrupted, 0};
+  if (!headerCrcHolds(bytes, limits) && byCount.state == SlotProbe::Valid)
+    return {SlotProbe::Corrupted, 0};
   return byCount;
 }

@@ -5,7 +5,6 @@
 // Encoding turns 8-bit PCM into that image; decoding turns the image back into 8-bit PCM.
 
 #include <QByteArray>
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -34,12 +33,12 @@ inline constexpr int kVoiceNorvel = 14;
 enum class VoiceSlotKind { NorvelRegular, NorvelIntro, Controller };
 
 struct VoiceSlotLimits {
-  int headerLength;        // 4 (Norvel) or 2 (Jeltra, Kembro)
-  int byteLimit;           // frames are stored while the stored bytes are at most limit - margin
+  int headerLength;  // 4 (Norvel) or 2 (Jeltra, Kembro)
+  int byteLimit;     // frames are stored while the stored bytes are at most limit - margin
   int margin;
   int64_t encoderSampleCap;
   int64_t decoderSampleCap;
-  int headerFramesMax;     // frame counts a probed header may carry
+  int headerFramesMax;  // frame counts a probed header may carry
 };
 VoiceSlotLimits LimitsOf(VoiceSlotKind kind);
 VoiceSlotKind VoiceSlotKindFor(int deviceType, bool isIntroAudio);

@@ -16,7 +16,8 @@ using Bytes = std::vector<uint8_t>;
 Bytes tone(int samples, double hertz = 440.0, double amplitude = 90.0) {
   Bytes pcm(static_cast<std::size_t>(samples));
   for (int i = 0; i < samples; ++i)
-    pcm[std::size_t(i)] = uint8_t(std::lround(128.0 + amplitude * std::sin(2 * std::numbers::pi * hertz * i / 8000.0)));
+    pcm[std::size_t(i)] = uint8_t(
+        std::lround(128.0 + amplitude * std::sin(2 * std::numbers::pi * hertz * i / 8000.0)));
   return pcm;
 }
 
@@ -27,7 +28,8 @@ double rms(const Bytes& pcm, std::size_t from, std::size_t count) {
 }
 
 // Correlation of the decoded signal with the original at the best delay of the codec.
-double bestCorrelation(const Bytes& original, const Bytes& decoded, std::size_t from, std::size_t count) {
+double bestCorrelation(const Bytes& original, const Bytes& decoded, std::size_t from,
+                       std::size_t count) {
   double best = -1;
   for (std::size_t lag = 0; lag < 400; ++lag) {
     double xy = 0, xx = 0, yy = 0;
@@ -52,8 +54,10 @@ TEST(AudioSlotHeader, IsTheDocumentedBytesAndTheDevicesOwn) {
     uint16_t frames;
     std::array<uint8_t, 4> bytes;
   };
-  const std::vector<Case> cases = {{300, {0x2C, 0x01, 0x01, 0xB5}}, {1000, {0xE8, 0x03, 0x01, 0xE9}}};
-  for (const Case& c : cases) EXPECT_EQ(AudioSlotHeaderBytes(MakeAudioSlotHeader(c.frames)), c.bytes) << c.frames;
+  const std::vector<Case> cases = {{300, {0x2C, 0x01, 0x01, 0xB5}},
+                                   {1000, {0xE8, 0x03, 0x01, 0xE9}}};
+  for (const Case& c : cases)
+    EXPECT_EQ(AudioSlotHeaderBytes(MakeAudioSlotHeader(c.frames)), c.bytes) << c.frames;
   for (uint16_t frames : {0, 1, 49, 255, 256, 749, 750, 0xFFFF}) {
     const std::array<uint8_t, 4> tool = AudioSlotHeaderBytes(MakeAudioSlotHeader(frames));
     EXPECT_EQ(Bytes(tool.begin(), tool.end()), sim::records::voiceHeader(frames, 4)) << frames;
@@ -109,7 +113,8 @@ TEST_F(VoiceCodecTest, StoresWholeFramesOnlyAndStopsAtTheSlotsRoom) {
   }
   VoiceImage controller;
   ASSERT_TRUE(EncodeVoice(tone(480), kGain, VoiceSlotKind::Controller, controller));
-  EXPECT_EQ(Bytes(controller.image.begin(), controller.image.begin() + 2), sim::records::voiceHeader(2, 2));
+  EXPECT_EQ(Bytes(controller.image.begin(), controller.image.begin() + 2),
+            sim::records::voiceHeader(2, 2));
   EXPECT_EQ(DecodeVoice(controller, VoiceSlotKind::Controller).size(), 320u);
 }
 
@@ -126,8 +131,20 @@ TEST_F(VoiceCodecTest, AStoredLengthPastTheSlotDecodesToNothing) {
 TEST(VoiceWav, HasTheHeaderOfEightBitMonoAtEightKilohertz) {
   const QByteArray wav = DecodedWav(Bytes{0x80, 0x81, 0x7F});
   const QByteArray expected = QByteArray::fromHex(
-      "52494646" "27000000" "57415645" "666d7420" "10000000" "0100" "0100" "401f0000" "401f0000" "0100" "0800"
-      "64617461" "03000000" "80817f");
+      "52494646"
+      "27000000"
+      "57415645"
+      "666d7420"
+      "10000000"
+      "0100"
+      "0100"
+      "401f0000"
+      "401f0000"
+      "0100"
+      "0800"
+      "64617461"
+      "03000000"
+      "80817f");
   EXPECT_EQ(wav, expected);
 }
 
@@ -147,8 +164,10 @@ TEST_F(VoiceSlotProbe, TellsEmptyCorruptedAbsentAndValidSlotsApart) {
       {"300 frames", "2C0101B5", VoiceSlotKind::NorvelRegular, SlotProbe::Valid, 6004},
       {"lower-case hex", "2c0101b5", VoiceSlotKind::NorvelRegular, SlotProbe::Valid, 6004},
       {"bad CRC", "2C0101B6", VoiceSlotKind::NorvelRegular, SlotProbe::Corrupted, 0},
-      {"1000 frames in a regular slot", "E80301E9", VoiceSlotKind::NorvelRegular, SlotProbe::NoMessage, 0},
-      {"1000 frames in the intro slot", "E80301E9", VoiceSlotKind::NorvelIntro, SlotProbe::Valid, 20004},
+      {"1000 frames in a regular slot", "E80301E9", VoiceSlotKind::NorvelRegular,
+       SlotProbe::NoMessage, 0},
+      {"1000 frames in the intro slot", "E80301E9", VoiceSlotKind::NorvelIntro, SlotProbe::Valid,
+       20004},
       {"no frames", "0000015E", VoiceSlotKind::NorvelRegular, SlotProbe::NoMessage, 0},
       {"749 frames, 2-byte form", "ED02", VoiceSlotKind::Controller, SlotProbe::Valid, 14982},
       {"negative count", "0080", VoiceSlotKind::Controller, SlotProbe::NoMessage, 0},
@@ -165,6 +184,8 @@ TEST_F(VoiceSlotProbe, TellsEmptyCorruptedAbsentAndValidSlotsApart) {
   EXPECT_EQ(ProbeSlotHeaderRaw(farCount, VoiceSlotKind::NorvelRegular).state, SlotProbe::NoMessage);
   const Bytes badCrc = {0x2C, 0x01, 0x01, 0x00};
   EXPECT_EQ(ProbeSlotHeaderRaw(badCrc, VoiceSlotKind::NorvelRegular).state, SlotProbe::Corrupted);
-  EXPECT_EQ(ProbeSlotHeaderRaw(Bytes{0xFF, 0xFF, 0x12, 0x34}, VoiceSlotKind::NorvelRegular).state, SlotProbe::Empty);
-  EXPECT_EQ(ProbeSlotHeaderRaw(Bytes{0x2C}, VoiceSlotKind::NorvelRegular).state, SlotProbe::Corrupted);
+  EXPECT_EQ(ProbeSlotHeaderRaw(Bytes{0xFF, 0xFF, 0x12, 0x34}, VoiceSlotKind::NorvelRegular).state,
+            SlotProbe::Empty);
+  EXPECT_EQ(ProbeSlotHeaderRaw(Bytes{0x2C}, VoiceSlotKind::NorvelRegular).state,
+            SlotProbe::Corrupted);
 }

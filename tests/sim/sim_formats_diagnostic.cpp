@@ -98,12 +98,14 @@ CodeTable codeTableFromResDat(const std::string& path) {
   return table;
 }
 
-std::optional<std::array<uint8_t, 16>> keyFor(const std::string& adminCode, const CodeTable& table) {
+std::optional<std::array<uint8_t, 16>> keyFor(const std::string& adminCode,
+                                              const CodeTable& table) {
   if (adminCode.size() != 4 && adminCode.size() != 6) return std::nullopt;
   for (char c : adminCode)
     if (c < '0' || c > '9') return std::nullopt;
   uint32_t words[4] = {0, 0, 0, 0};
-  for (int i = 0; i < 4; ++i) words[i] = table[adminCode[i] - '0'] + uint32_t(uint8_t(adminCode[i]));
+  for (int i = 0; i < 4; ++i)
+    words[i] = table[adminCode[i] - '0'] + uint32_t(uint8_t(adminCode[i]));
   if (adminCode.size() == 6) {
     words[0] += table[adminCode[4] - '0'];
     words[1] += table[adminCode[5] - '0'];

@@ -29,10 +29,10 @@ std::optional<std::array<uint8_t, 16>> keyFor(const std::string& adminCode, cons
 
 // One value inside a frame.
 struct Value {
-  uint8_t tag = 0;          // 0x01 Boolean, 0x02 Int32, 0x04 OctetString, 0x09 Float32
-  uint32_t number = 0;      // Boolean (0 or 1) and Int32
-  float real = 0;           // Float32
-  Bytes octets;             // OctetString
+  uint8_t tag = 0;      // 0x01 Boolean, 0x02 Int32, 0x04 OctetString, 0x09 Float32
+  uint32_t number = 0;  // Boolean (0 or 1) and Int32
+  float real = 0;       // Float32
+  Bytes octets;         // OctetString
 };
 Value boolean(bool state);
 Value int32(uint32_t number);
