@@ -2,12 +2,15 @@
 
 #include <speex/speex.h>
 
+#include <QSaveFile>
 #include <QString>
 #include <algorithm>
 #include <cctype>
 #include <memory>
 
 #include "core/error_log.h"
+#include "core/program_folder.h"
+#include "core/prompts.h"
 #include "records/crc8.h"
 
 namespace {
@@ -180,6 +183,25 @@ QByteArray DecodedWav(std::span<const uint8_t> pcm) {
   putLittle32(wav, dataBytes);
   wav.append(reinterpret_cast<const char*>(pcm.data()), qsizetype(pcm.size()));
   return wav;
+}
+
+bool DecodeVoiceToWorkFile(const VoiceImage& voice, VoiceSlotKind kind) {
+  QSaveFile file(ProgramFolder::file(QStringLiteral("Resources/decoder.wav")));
+  if (!file.open(QIODevice::WriteOnly)) {
+    prompts().showMessage(QStringLiteral("Error when trying to open file for decoding."),
+                          QStringLiteral("Error"), Prompts::Icon::Error);
+    return false;
+  }
+  const QByteArray wav = DecodedWav(DecodeVoice(voice, kind));
+  if (file.write(wav) != wav.size() || !file.commit()) {
+    const QString reason = file.errorString();
+    ErrorToFile(QStringLiteral("DataDecoding: ") + reason);
+    prompts().showMessage(
+        QStringLiteral("Failed to write to a file when decoding.\nError: ") + reason,
+        QStringLiteral("Error"), Prompts::Icon::Error);
+    return false;
+  }
+  return true;
 }
 
 SlotProbeResult ProbeSlotHeaderHex(const QByteArray& text, VoiceSlotKind kind) {

@@ -62,6 +62,9 @@ bool EncodeVoice(std::span<const uint8_t> samples, int gain, VoiceSlotKind kind,
 std::vector<uint8_t> DecodeVoice(const VoiceImage& voice, VoiceSlotKind kind);
 // A playable file of 8-bit mono PCM at 8 kHz: the 44-byte RIFF header, then the samples.
 QByteArray DecodedWav(std::span<const uint8_t> pcm);
+// Decodes the message into the playback work file "Resources/decoder.wav" of the program folder,
+// written whole or not at all. A failure is shown (through the prompts) and logged; false then.
+bool DecodeVoiceToWorkFile(const VoiceImage& voice, VoiceSlotKind kind);
 
 // What a probe of a slot's first bytes found.
 enum class SlotProbe { Empty, Corrupted, NoMessage, Valid };

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "audio/voice_slot.h"
+#include "core/program_folder.h"
 #include "sim/sim_formats_records.h"
 #include "support/program_folder_fixture.h"
+#include "support/recording_prompts.h"
 
 namespace {
 
@@ -126,6 +128,26 @@ TEST_F(VoiceCodecTest, AStoredLengthPastTheSlotDecodesToNothing) {
   EXPECT_TRUE(DecodeVoice(voice, VoiceSlotKind::NorvelRegular).empty());
   voice.fileSize = 4;
   EXPECT_TRUE(DecodeVoice(voice, VoiceSlotKind::NorvelRegular).empty()) << "no frames, no samples";
+}
+
+TEST_F(VoiceCodecTest, DecodesIntoThePlaybackWorkFileWholeOrNotAtAll) {
+  RecordingPrompts prompts;
+  VoiceImage voice;
+  ASSERT_TRUE(EncodeVoice(tone(8000), kGain, VoiceSlotKind::NorvelRegular, voice));
+  writeFile(QStringLiteral("Resources/decoder.wav"), "an older message");
+  ASSERT_TRUE(DecodeVoiceToWorkFile(voice, VoiceSlotKind::NorvelRegular));
+  const QByteArray wav = readFile(QStringLiteral("Resources/decoder.wav"));
+  EXPECT_EQ(wav.size(), 44 + 49 * 160);
+  EXPECT_TRUE(wav.startsWith("RIFF"));
+  EXPECT_TRUE(prompts.texts.isEmpty());
+
+  // A folder that cannot hold the file: the message is shown and nothing is written.
+  ProgramFolder::set(QStringLiteral("/dev/null/no-folder"));
+  EXPECT_FALSE(DecodeVoiceToWorkFile(voice, VoiceSlotKind::NorvelRegular));
+  ASSERT_EQ(prompts.texts.size(), 1);
+  EXPECT_EQ(prompts.texts[0], QStringLiteral("Error when trying to open file for decoding."));
+  EXPECT_EQ(prompts.captions[0], QStringLiteral("Error"));
+  EXPECT_EQ(prompts.lastIcon, Prompts::Icon::Error);
 }
 
 TEST(VoiceWav, HasTheHeaderOfEightBitMonoAtEightKilohertz) {
