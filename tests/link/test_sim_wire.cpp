@@ -195,6 +195,16 @@ TEST_F(SimWireTest, JoinsCommandsAcrossReportsAndSplitsThemAtTheCarriageReturn) 
   EXPECT_EQ(server_->commands(), (QStringList{"getvertion", "uptime", "uptime"}));
 }
 
+// A tool that reconnects is the device's one client; the connection before it is closed.
+TEST_F(SimWireTest, ANewClientReplacesTheOneBefore) {
+  serve(device("Norvel"));
+  ReportClient again;
+  ASSERT_TRUE(again.connectTo(socketPath()));
+  EXPECT_TRUE(client_.closedWithin(2000));
+  again.send("getvertion\r");
+  EXPECT_EQ(again.nextMessage(), "NORVEL V1.05.0\r\n");
+}
+
 TEST_F(SimWireTest, DropsOutputReportsWithABadLength) {
   serve(device("Norvel"));
   client_.sendReport("getvertion\r", 0);
@@ -362,6 +372,40 @@ TEST_F(SimWireTest, ControllerTakesThePasswordWithTheReadRequest) {
   EXPECT_EQ(readDump(client_).announced, 4096);
   EXPECT_EQ(server_->commands(), (QStringList{"getdata:1234", "getdata:9638"}));
 }
+
+struct RequestCase {
+  const char* model;
+  const char* scenario;
+  const char* password;
+  const char* command;
+  const char* reply;  // empty: none
+};
+
+class SimRequestTest : public SimWireTest, public ::testing::WithParamInterface<RequestCase> {};
+
+TEST_P(SimRequestTest, AnswersASingleRequestInItsFamilyForm) {
+  const RequestCase& c = GetParam();
+  sim::Options options = scenarioDevice(c.model, c.scenario);
+  options.password = c.password;
+  serve(options);
+  client_.send(QByteArray(c.command) + '\r');
+  EXPECT_EQ(client_.nextMessage(*c.reply ? 2000 : 200), *c.reply ? QByteArray(c.reply) + "\r\n" : QByteArray());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, SimRequestTest,
+    ::testing::Values(RequestCase{"Sorvi", "", "", "getgprscfgstatus", "getgprscfgstatus:1"},
+                      RequestCase{"Sorvi", "gprs-active", "", "getgprscfgstatus", "getgprscfgstatus:0"},
+                      RequestCase{"Norvel", "", "", "uptime", "UPT 3600"},
+                      RequestCase{"Norvel", "", "8517", "iButton:8517;9638", "iButton:ok"},
+                      RequestCase{"Norvel", "", "8517", "iButton:1234", "iButton:error"},
+                      RequestCase{"Wendo", "", "9638", "getdatadump", "cfgpsw:error"},
+                      RequestCase{"Wendo", "", "9638", "cfgpsw:9638", "cfgpsw:ok"},
+                      RequestCase{"Feskal", "", "9638", "writeconfig:9638", "writeconfig:ok"},
+                      RequestCase{"Feskal", "", "9638", "writeconfig:8517", "writeconfig:wrong psw"},
+                      RequestCase{"Feskal", "", "9638", "writeiapbuf", "writeconfig:psw"},
+                      RequestCase{"Jeltra", "", "9638", "cfgpsw:9638", ""},
+                      RequestCase{"Norvel", "", "", "nosuchcommand", ""}));
 
 struct FaultyDumpCase {
   const char* scenario;

@@ -25,6 +25,7 @@ inline constexpr char kNoAck[] = "no-ack";                      // commit taken,
 inline constexpr char kPullMidRead[] = "pull-mid-read";         // cable pulled half-way a dump
 inline constexpr char kPullMidWrite[] = "pull-mid-write";       // pulled half-way the write lines
 inline constexpr char kWrongPassword[] = "wrong-password";      // every login refused
+inline constexpr char kGprsActive[] = "gprs-active";            // busy check answers "0"
 QStringList scenarioNames();
 
 // The device's side of the text protocol: one command in, the replies out. Knows nothing of
@@ -43,7 +44,7 @@ class DeviceLogic {
   const DeviceModel& model() const { return model_; }
 
  private:
-  Outcome versionReply() const;
+  Outcome familyCommand(const QByteArray& command);
   Outcome dump();
   struct DumpText {
     int announced;   // N of "Max index=<N>"

@@ -93,13 +93,14 @@ class SimWorker : public QObject {
     connect(paceTimer_, &QTimer::timeout, this, [this] { sendNextPacedReport(); });
   }
 
-  // One device, one tool: a second client is turned away.
+  // One device, one tool. A new client replaces the one before: a tool that reconnects may do
+  // so before its old connection's close has reached this thread.
   void acceptClients() {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
       if (client_) {
-        socket->abort();
-        socket->deleteLater();
-        continue;
+        client_->disconnect(this);
+        client_->abort();
+        clientGone();
       }
       client_ = socket;
       connect(client_, &QLocalSocket::readyRead, this, [this] { readCommands(); });
