@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLocalSocket>
 #include <QTemporaryDir>
 
@@ -169,6 +170,23 @@ INSTANTIATE_TEST_SUITE_P(
                       IdentificationCase{"Mavrel", "7.10.0", "VORN V7.10.0"},
                       IdentificationCase{"Tavel", "5.06.0", "ZU V5.06.0"},
                       IdentificationCase{"Ulmar", "1.02.0", "RASKO V1.02.0"}));
+
+// A device made for a layout index carries the firmware of that row of the tables the tool reads.
+TEST_F(SimWireTest, TakesTheFirmwareOfALayoutFromTheVersionTables) {
+  QFile tables(dir_.filePath("versions.dat"));
+  ASSERT_TRUE(tables.open(QIODevice::WriteOnly));
+  tables.write("# comment\n[Vertions_Mavrel]\nVer 7.00 only | 0 | 0 | 7\n\n[Vertions_Norvel]\n"
+               "Ver 1.00 only | 0 | 0 | 1\nVer from 1.3 to 1.4 | 3 | 4 | 1\n");
+  tables.close();
+  sim::Options options = device("Norvel");
+  options.versionTables = tables.fileName();
+  options.layoutIndex = 1;
+  serve(options);
+  client_.send("getvertion\r");
+  EXPECT_EQ(client_.nextMessage(), "NORVEL V1.03.0\r\n");
+  options.layoutIndex = 2;  // the table has no such row
+  EXPECT_FALSE(sim::SimServer(options).start(dir_.filePath("other.sock")));
+}
 
 TEST_F(SimWireTest, SendsIdleReportsEveryTwoMillisecondsEvenWhenSilent) {
   sim::Options options = scenarioDevice("Norvel", "silent");

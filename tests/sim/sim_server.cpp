@@ -202,7 +202,7 @@ SimServer::~SimServer() {
 
 bool SimServer::start(const QString& socketPath) {
   if (thread_) return false;
-  const auto model = findModel(options_.model, options_.firmware);
+  const auto model = modelOf(options_);
   if (!model) return false;
   if (!options_.scenario.isEmpty() && !scenarioNames().contains(options_.scenario)) return false;
   record_->logic = std::make_unique<DeviceLogic>(options_, *model);
