@@ -237,6 +237,7 @@ struct Dump {
   int announced = -1;   // N of "Max index=<N>"
   QByteArray hex;       // the hex texts of all lines joined
   QList<int> indexes;   // the line numbers in the order sent
+  QList<QByteArray> lineEnds;  // the line end of each dump line, as sent
   bool endedWithHiden = false;
 };
 
@@ -249,6 +250,7 @@ Dump readDump(ReportClient& client) {
     const QList<QByteArray> parts = line.trimmed().split(':');
     if (parts.size() != 3 || (parts[0] != "hidcf" && parts[0] != "hiden")) break;
     dump.indexes << parts[1].toInt();
+    dump.lineEnds << line.mid(line.lastIndexOf(parts[2]) + parts[2].size());
     dump.hex += parts[2];
     if (parts[0] == "hiden") {
       dump.endedWithHiden = true;
@@ -282,6 +284,7 @@ struct DumpCase {
   int size;
   bool crc;
   const char* marker;
+  const char* lineEnd = "\r\n";
 };
 
 class SimDumpTest : public SimWireTest, public ::testing::WithParamInterface<DumpCase> {};
@@ -291,6 +294,7 @@ TEST_P(SimDumpTest, DumpsItsImageInLinesOf18BytesEndingInTheFamilyMarker) {
   sim::Options options = device(c.model);
   options.imageSize = c.size;
   options.imageCrc = c.crc;
+  options.dumpLineEnd = c.lineEnd;
   serve(options);
   client_.send("getdatadump\r");
   const Dump dump = readDump(client_);
@@ -299,7 +303,10 @@ TEST_P(SimDumpTest, DumpsItsImageInLinesOf18BytesEndingInTheFamilyMarker) {
   ASSERT_EQ(dump.hex.size(), 2 * c.size);
   EXPECT_TRUE(dump.endedWithHiden);
   EXPECT_EQ(dump.indexes.size(), (c.size + 17) / 18);
-  for (int i = 0; i < dump.indexes.size(); ++i) EXPECT_EQ(dump.indexes[i], i);
+  for (int i = 0; i < dump.indexes.size(); ++i) {
+    EXPECT_EQ(dump.indexes[i], i);
+    EXPECT_EQ(dump.lineEnds[i], c.lineEnd);
+  }
   EXPECT_EQ(dump.hex, dump.hex.toUpper());
   EXPECT_EQ(image, server_->storedImage());
   EXPECT_TRUE(dump.hex.endsWith(c.marker));
@@ -320,7 +327,8 @@ INSTANTIATE_TEST_SUITE_P(Families, SimDumpTest,
                                            DumpCase{"Sorvi", 4096, true, "223355AA"},
                                            DumpCase{"Dunvi", 1000, false, "223355AA"},
                                            DumpCase{"Jeltra", 2048, true, "023355AA"},
-                                           DumpCase{"Zelko", 300, false, "0488151A"}));
+                                           DumpCase{"Zelko", 300, false, "0488151A"},
+                                           DumpCase{"Wendo", 360, false, "0488151A", "\n"}));
 
 TEST_F(SimWireTest, StoresWriteLinesOnlyOnTheCommitAndAcknowledgesIt) {
   serve(device("Norvel"));
@@ -469,14 +477,18 @@ TEST_F(SimWireTest, StartingDeviceAnswersStartedBeforeItsVersion) {
   EXPECT_EQ(client_.nextMessage(), "PELKO V1.02.0\r\n");
 }
 
-TEST_F(SimWireTest, PullMidReadClosesPartWayAndTheDeviceIsGoneUntilPluggedAgain) {
+class SimPacedTest : public SimWireTest, public ::testing::WithParamInterface<int> {};
+
+// Back to back or paced, the pull comes after the part of the dump sent.
+TEST_P(SimPacedTest, PullMidReadClosesPartWayAndTheDeviceIsGoneUntilPluggedAgain) {
   sim::Options options = scenarioDevice("Norvel", "pull-mid-read");
+  options.imageSize = 720;
+  options.replyReportIntervalMs = GetParam();
   serve(options);
   client_.send("getdatadump\r");
   const Dump dump = readDump(client_);
-  EXPECT_EQ(dump.announced, 4096);
-  EXPECT_GT(dump.hex.size(), 0);
-  EXPECT_LT(dump.hex.size(), 2 * 4096);
+  EXPECT_EQ(dump.announced, 720);
+  EXPECT_EQ(dump.hex.size(), 720);  // 20 of the 40 lines
   EXPECT_FALSE(dump.endedWithHiden);
   EXPECT_TRUE(client_.closedWithin(2000));
   ReportClient again;
@@ -484,6 +496,8 @@ TEST_F(SimWireTest, PullMidReadClosesPartWayAndTheDeviceIsGoneUntilPluggedAgain)
   ASSERT_TRUE(server_->plugCable());
   EXPECT_TRUE(again.connectTo(socketPath()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Pace, SimPacedTest, ::testing::Values(0, 1));
 
 TEST_F(SimWireTest, PullMidWriteLeavesTheImageAndForgetsTheLines) {
   sim::Options options = scenarioDevice("Norvel", "pull-mid-write", 1);
@@ -524,6 +538,21 @@ TEST_P(SimCommitTest, AnswersTheCommitAsTheScenarioSays) {
 INSTANTIATE_TEST_SUITE_P(Scenarios, SimCommitTest,
                          ::testing::Values(CommitCase{"", "Raruvo Vuvozizir\r\n", true},
                                            CommitCase{"write-error", "write:error\r\n", false},
+                                           CommitCase{"commit-busy", "writeiapbuf:error\r\n", false},
+                                           CommitCase{"crc-error", "CRC ERROR\r\n", false},
+                                           CommitCase{"cfg-err", "Cfg err\r\n", false},
                                            CommitCase{"no-ack", "", true}));
+
+// After "Cfg err" the tool commits again without sending the lines again.
+TEST_F(SimWireTest, KeepsTheLinesForTheCommitRepeatedAfterCfgErr) {
+  serve(scenarioDevice("Sorvi", "cfg-err", 1));
+  const QByteArray changed = withChangedBytes(server_->storedImage());
+  sendImage(client_, changed);
+  client_.send("writeiapbuf\r");
+  EXPECT_EQ(client_.nextMessage(), "Cfg err\r\n");
+  client_.send("writeiapbuf\r");
+  EXPECT_EQ(client_.nextMessage(), "Raruvo Vuvozizir\r\n");
+  EXPECT_EQ(server_->storedImage(), changed);
+}
 
 }  // namespace

@@ -21,6 +21,8 @@
 //   "writeiapbuf\r"       -> "Raruvo Vuvozizir\r\n" when the lines make a whole, sound image of
 //                            the device's size, stored from then on; otherwise "write:error\r\n"
 //                            (PIR units: "CRC ERROR\r\n" when the end marker or CRC is wrong).
+//                            Scenarios: "write:error\r\n", "writeiapbuf:error\r\n", "Cfg err\r\n"
+//                            (the lines stay for the repeated commit), "CRC ERROR\r\n", or none.
 //                            Without the login: the login refusal (Dunvi, Feskal:
 //                            "writeconfig:psw\r\n"); the lines stay for the commit that follows.
 //   "iButton:<pw>...\r" (panels) -> "iButton:ok\r\n" or "iButton:error\r\n".
@@ -58,8 +60,8 @@ bool isUpperHex(const QByteArray& text) {
 
 QStringList scenarioNames() {
   return {kSilent,    kStarting,      kShortDump,   kLongDump,     kWrongEndMarker, kBadHexDump,
-          kOversizedDump, kWriteError, kNoAck,       kPullMidRead, kPullMidWrite,   kWrongPassword,
-          kGprsActive};
+          kOversizedDump, kWriteError, kCommitBusy,  kCfgErr,      kCrcError,       kNoAck,
+          kPullMidRead,   kPullMidWrite, kWrongPassword, kGprsActive};
 }
 
 DeviceLogic::DeviceLogic(Options options, DeviceModel model)
@@ -268,12 +270,21 @@ QByteArray DeviceLogic::commitRefusal(const QByteArray& assembled) const {
   return {};
 }
 
+QByteArray DeviceLogic::scenarioRefusal() {
+  if (scenarioIs(kWriteError) && faultNow()) return kWriteRefused;
+  if (scenarioIs(kCommitBusy) && faultNow()) return line("writeiapbuf:error");
+  if (scenarioIs(kCrcError) && faultNow()) return line("CRC ERROR");
+  return {};
+}
+
 DeviceLogic::Outcome DeviceLogic::commit() {
   if (loginAsked() && !loggedIn_)
     return {{model_.family == Family::Controller ? line("writeconfig:psw") : loginRefusal()}};
-  if (scenarioIs(kWriteError) && faultNow()) {
+  // A commit that fails for a while keeps the lines for the commit the tool repeats.
+  if (scenarioIs(kCfgErr) && faultNow()) return {{line("Cfg err")}};
+  if (const QByteArray refusal = scenarioRefusal(); !refusal.isEmpty()) {
     clearPendingWrite();
-    return {{kWriteRefused}};
+    return {{refusal}};
   }
   const QByteArray assembled = pending_.left(pendingEnd_);
   const QByteArray refusal = commitRefusal(assembled);
