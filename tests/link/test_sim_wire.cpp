@@ -555,4 +555,21 @@ TEST_F(SimWireTest, KeepsTheLinesForTheCommitRepeatedAfterCfgErr) {
   EXPECT_EQ(server_->storedImage(), changed);
 }
 
+// What devsim prints of a command: no password or PIN reaches its output.
+TEST(SimLog, MasksEveryPasswordAndPinOfACommand) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"cfgpsw:8517", "cfgpsw:****"},
+      {"cfgpsw:851700;963800", "cfgpsw:****"},
+      {"getdata:9638", "getdata:****"},
+      {"writeconfig:9638", "writeconfig:****"},
+      {"iButton:8517;9638", "iButton:****"},
+      {"clearlog:8517", "clearlog:****"},
+      {"EnterPin:1234;", "EnterPin:****"},
+      {"ropen:8517,system.log", "ropen:****,system.log"},
+      {"ropen:system.log", "ropen:system.log"},
+      {"PFW:0>2<A1B2", "PFW:0>2<A1B2"},
+  };
+  for (const auto& [command, shown] : cases) EXPECT_EQ(sim::maskedCommand(command), shown) << command;
+}
+
 }  // namespace
