@@ -93,13 +93,14 @@ class SimWorker : public QObject {
     connect(paceTimer_, &QTimer::timeout, this, [this] { sendNextPacedReport(); });
   }
 
-  // One device, one tool: a second client is turned away.
+  // One device, one tool. A new client replaces the one before: a tool that reconnects may do
+  // so before its old connection's close has reached this thread.
   void acceptClients() {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
       if (client_) {
-        socket->abort();
-        socket->deleteLater();
-        continue;
+        client_->disconnect(this);
+        client_->abort();
+        clientGone();
       }
       client_ = socket;
       connect(client_, &QLocalSocket::readyRead, this, [this] { readCommands(); });
@@ -201,7 +202,7 @@ SimServer::~SimServer() {
 
 bool SimServer::start(const QString& socketPath) {
   if (thread_) return false;
-  const auto model = findModel(options_.model, options_.firmware);
+  const auto model = modelOf(options_);
   if (!model) return false;
   if (!options_.scenario.isEmpty() && !scenarioNames().contains(options_.scenario)) return false;
   record_->logic = std::make_unique<DeviceLogic>(options_, *model);
