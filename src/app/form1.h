@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "app/settings_files.h"
+#include "app/settings_view.h"
 #include "core/raw_image_record.h"
 #include "core/state_block.h"
 #include "link/device_commands.h"
@@ -39,6 +41,16 @@ class Form1 : public QMainWindow {
   void ShowMovraSettings();
   void SavingSetupToFile();
   void SavingMovraSettingsToFile();
+  // Where the settings meet the widgets; the window shell installs its own (not owned). Until
+  // then a remembering stand-in keeps what it was shown.
+  void setSettingsView(settings::SettingsView* view) { settingsView_ = view; }
+  settings::SettingsView& settingsView() { return settingsView_ ? *settingsView_ : standInSettingsView_; }
+  Q_SIGNAL void settingsFileSaved(const QString& path);  // after res.dat or bin.dat was replaced
+
+  settings::MovraSettings movra;             // res.dat
+  settings::SoftwareSetup setup;             // bin.dat
+  settings::LoginStartValues loginPasswords; // DisarmPassHID, FirstPassHID, SecondPassHID
+  settings::SettingsTexts settingsTexts;     // filled from the main text table
 
   // ---- page switching
   void CommandMeniu(int menu);
@@ -116,5 +128,9 @@ class Form1 : public QMainWindow {
 
   bool loaded_ = false;
   bool closed_ = false;
-  QString binDatText_;  // stand-in store of bin.dat until the settings files are read for real
+
+  // ---- settings files
+  void createStartPage();
+  settings::SettingsView* settingsView_ = nullptr;
+  settings::RememberingSettingsView standInSettingsView_;
 };
