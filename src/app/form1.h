@@ -14,6 +14,8 @@
 #include "core/raw_image_record.h"
 #include "core/state_block.h"
 #include "link/device_commands.h"
+#include "link/serial_port.h"
+#include "link/usb_drive.h"
 
 // The main window and the owner of everything the tool keeps for its whole run: the state block,
 // the families' working records, the long-lived objects and the window's timers. The logic of
@@ -68,6 +70,18 @@ class Form1 : public QMainWindow {
   // ---- window shell, start page and texts
 
   // ---- USB-drive and serial links
+  UsbDriveLink usbDrive;     // DiskNumber1 is usbDrive.DiskNumber1
+  OldUsbPages oldUsbPages;   // the drive families' page and read operations
+  SerialLink serialLink;     // comport is the link's open port
+  int8_t DiskCk() { return usbDrive.DiskCk(record(kUsbConnection)); }
+  uint8_t GetDriveInfo(uint8_t index) { return usbDrive.GetDriveInfo(index, record(kUsbConnection)); }
+  int32_t IsOldUSBConnected() { return usbDrive.IsOldUSBConnected(record(kUsbConnection)); }
+  void RunConfigReadOldUSB() { usbDrive.RunConfigReadOldUSB(record(kUsbConnection), oldUsbPages); }
+  int8_t com_port() { return serialLink.com_port(); }
+  void WriteToWart(const char* Data) { serialLink.WriteToWart(Data); }
+  int8_t WaitData(int Timeout, char end_simbol, SerialLink::ReplyBuffer& str, int& bytec) {
+    return serialLink.WaitData(Timeout, end_simbol, str, bytec);
+  }
 
   // ---- voice, user records and diagnostics
 
