@@ -51,7 +51,8 @@ class Form1 : public QMainWindow {
 
   settings::MovraSettings movra;             // res.dat
   settings::SoftwareSetup setup;             // bin.dat
-  settings::LoginStartValues loginPasswords; // DisarmPassHID, FirstPassHID, SecondPassHID
+  // The passwords a login starts with: the factory ones of the settings until the user types one.
+  QString DisarmPassHID, FirstPassHID, SecondPassHID;
   settings::SettingsTexts settingsTexts;     // filled from the main text table
 
   // ---- page switching
@@ -144,7 +145,6 @@ class Form1 : public QMainWindow {
   bool closed_ = false;
 
   // ---- settings files
-  void createStartPage();
   settings::SettingsView* settingsView_ = nullptr;
   settings::RememberingSettingsView standInSettingsView_;
 };

@@ -70,28 +70,29 @@ void showError(const std::exception& error) {
 void Form1::DefaultSettings() {
   settingsView().showDefaultLayout();
   movra = settings::defaultMovraSettings();
-  loginPasswords = settings::defaultLoginValues(movra);
+  DisarmPassHID.clear();
+  FirstPassHID = movra.DefaultConfigPassword;
+  SecondPassHID = movra.DefaultSecondPassHID;
   AdminPanelOpened = 0;
   record(kUsbConnection).linkState = LinkNone;
   record(kRemoteConnection).linkState = LinkNone;
-  if (!controlsList.count(StartPageKey)) createStartPage();
-}
-
-void Form1::createStartPage() {
-  // Stand-in: the start page is created here with its containers and open commands, key 2.
+  // Stand-in: without entry 2 of controlsList, the start page is created here and its open commands wired.
 }
 
 int Form1::MovraSettingsFromFile() {
   try {
-    const auto lines = readSettingsFile(kResDat);
-    if (!lines) return 1;
-    const settings::ReadReport report = settings::readMovraSettings(*lines, movra);
-    for (const settings::SettingsError& skipped : report.skipped)
-      logLineError(kResDat, skipped, "MovraSettingsFromFile");
-    if (report.stoppedAt) logLineError(kResDat, *report.stoppedAt, "MovraSettingsFromFile");
+    if (const auto lines = readSettingsFile(kResDat)) {
+      const settings::ReadReport report = settings::readMovraSettings(*lines, movra);
+      for (const settings::SettingsError& skipped : report.skipped)
+        logLineError(kResDat, skipped, "MovraSettingsFromFile");
+      if (report.stoppedAt) logLineError(kResDat, *report.stoppedAt, "MovraSettingsFromFile");
+    }
   } catch (const std::exception& error) {
     ErrorToFile(error, "MovraSettingsFromFile");
   }
+  // The installation's factory passwords are what a first login offers.
+  FirstPassHID = movra.DefaultConfigPassword;
+  SecondPassHID = movra.DefaultSecondPassHID;
   return 1;
 }
 

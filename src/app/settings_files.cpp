@@ -103,10 +103,6 @@ MovraSettings defaultMovraSettings() {
   return movra;
 }
 
-LoginStartValues defaultLoginValues(const MovraSettings& movra) {
-  return {QString(), movra.DefaultConfigPassword, movra.DefaultSecondPassHID};
-}
-
 void resetSoftwareSetup(SoftwareSetup& setup) {
   setup.ActiveLanguage = 0;
   setup.DisplayMode = 0;

@@ -104,16 +104,8 @@ struct SetupBoxes {
   bool phoneFormat = false;
 };
 
-// The passwords the window starts a login with.
-struct LoginStartValues {
-  QString DisarmPassHID;
-  QString FirstPassHID;
-  QString SecondPassHID;
-};
-
 // Built-in defaults of every res.dat setting and the version texts.
 MovraSettings defaultMovraSettings();
-LoginStartValues defaultLoginValues(const MovraSettings& movra);
 // Sets the bin.dat defaults the reader starts from; the phone-format option and the date of
 // the last update check are left as they are.
 void resetSoftwareSetup(SoftwareSetup& setup);

@@ -147,16 +147,13 @@ TEST(SettingsFilesTest, EveryResDatMemberSurvivesAWriteAndARead) {
   EXPECT_EQ(read, written);
 }
 
-TEST(SettingsFilesTest, TheDefaultsHoldTheFactoryPasswordsAndLoginStartValues) {
+TEST(SettingsFilesTest, TheDefaultsHoldTheFactoryPasswordsAndVersion) {
   const MovraSettings movra = defaultMovraSettings();
   EXPECT_EQ(movra.DefaultConfigPassword, QStringLiteral("8517"));
   EXPECT_EQ(movra.DefaultConfigPasswordLong, QStringLiteral("851700"));
   EXPECT_EQ(movra.DefaultSecondPassword, QStringLiteral("9638"));
   EXPECT_EQ(movra.DefaultSecondPasswordLong, QStringLiteral("963800"));
-  const LoginStartValues login = defaultLoginValues(movra);
-  EXPECT_TRUE(login.DisarmPassHID.isEmpty());
-  EXPECT_EQ(login.FirstPassHID, QStringLiteral("8517"));
-  EXPECT_EQ(login.SecondPassHID, QStringLiteral("8359"));
+  EXPECT_EQ(movra.DefaultSecondPassHID, QStringLiteral("8359"));
   EXPECT_EQ(movra.MovraVersion, QStringLiteral("v3.0.62"));
   EXPECT_EQ(movra.MovraVer_filename, QStringLiteral("movra_version.txt"));
 }

@@ -39,8 +39,9 @@ TEST_F(SettingsWindowTest, StartUpReadsBothFilesAndShowsTheSettings) {
   Form1 window;
   window.show();
   EXPECT_FALSE(window.movra.Dev[Quist]);
-  EXPECT_EQ(window.loginPasswords.SecondPassHID, QStringLiteral("8359"));  // set before the read
-  EXPECT_EQ(window.movra.DefaultSecondPassHID, QStringLiteral("4444"));
+  EXPECT_EQ(window.FirstPassHID, QStringLiteral("8517"));
+  EXPECT_EQ(window.SecondPassHID, QStringLiteral("4444"));  // the installation's own
+  EXPECT_TRUE(window.DisarmPassHID.isEmpty());
   EXPECT_EQ(window.setup.ActiveLanguage, 2);
   EXPECT_FALSE(window.RunAutoUpdateCheck);
   const RememberingSettingsView& view = shownBy(window);
