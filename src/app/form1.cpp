@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QLabel>
-#include <QSaveFile>
 #include <QShowEvent>
 
 #include "core/error_log.h"
@@ -177,31 +176,6 @@ void Form1::select_page() {
   record(kUsbConnection).pageType = 0;
   record(kRemoteConnection).pageType = 0;
 }
-
-void Form1::DefaultSettings() {
-  // Stand-in: built-in defaults of every setting.
-  record(kUsbConnection).linkState = LinkNone;
-  record(kRemoteConnection).linkState = LinkNone;
-}
-
-int Form1::MovraSettingsFromFile() { return 1; }
-
-int Form1::SoftwareSetupFromFile() {
-  // Stand-in: bin.dat is kept as read and written back whole at exit.
-  QFile file(ProgramFolder::file(QStringLiteral("Resources/bin.dat")));
-  if (file.open(QIODevice::ReadOnly)) binDatText_ = QString::fromUtf8(file.readAll());
-  return 1;
-}
-
-void Form1::ShowMovraSettings() {}
-
-void Form1::SavingSetupToFile() {
-  QSaveFile file(ProgramFolder::file(QStringLiteral("Resources/bin.dat")));
-  if (!file.open(QIODevice::WriteOnly) || file.write(binDatText_.toUtf8()) < 0 || !file.commit())
-    ErrorToFile(QStringLiteral("bin.dat could not be written: ") + file.errorString());
-}
-
-void Form1::SavingMovraSettingsToFile() {}
 
 void Form1::closeEvent(QCloseEvent* event) {
   if (!closed_) {
