@@ -8,6 +8,9 @@
 #include "core/error_log.h"
 #include "core/names.h"
 #include "core/program_folder.h"
+#include "link/command_layer.h"
+#include "link/device_port.h"
+#include "link/hid_control.h"
 
 namespace {
 constexpr int kStringTableRows = 200;
@@ -35,6 +38,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
   KeyWord = reservedNameWords();
 
   InitializeComponent();
+  initializeTransfer();
   InitializeComponentMine();
   controlsList.clear();
 }
@@ -127,9 +131,7 @@ void Form1::createQuickStartGuide() {
   // Stand-in: the quick start guide is created here under key 3.
 }
 
-void Form1::createHidLink() {
-  // Stand-in: the HID link is created here and its events wired.
-}
+void Form1::createHidLink() { startHidLink(makeDevicePort()); }
 
 void Form1::createRemoteObjects() {
   // Stand-in: the remote parser and manager are created here under key 0.
@@ -140,7 +142,7 @@ void Form1::runFamilyPreparations() {
 }
 
 namespace {
-// Stand-in until the HID link exists: no device is ever present.
+// Before start-up has created the HID link no device is present.
 class NoDeviceCommands final : public DeviceCommands {
  public:
   int WriteToHid(const char*, uint32_t) override { return 0; }
@@ -152,15 +154,8 @@ class NoDeviceCommands final : public DeviceCommands {
 
 DeviceCommands& Form1::hidCommands() {
   static NoDeviceCommands none;
+  if (hidCommandLayer) return *hidCommandLayer;
   return none;
-}
-
-void Form1::main_write_settings() {
-  // Stand-in: validation, encoding and the paced write of the shown configuration.
-}
-
-void Form1::ReadSettingsFromDevice(int) {
-  // Stand-in: identification, then the configuration dump.
 }
 
 void Form1::UpdateText() {
@@ -216,7 +211,7 @@ void Form1::disposeControl(int key) {
 }
 
 void Form1::Dispose() {
-  // Stand-in: the HID link is stopped and its thread joined first.
+  disposeHidLink();
   for (QTimer* timer : {&timer2, &timer3, &timer8, &timer10, &timer11, &timer12, &IniTimer,
                         &AutoRequestTimer, &ClockRefreshTimer, &WriteHidTimer, &requestBusyTimer})
     timer->stop();

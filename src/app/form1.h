@@ -12,12 +12,21 @@
 
 #include "app/settings_files.h"
 #include "app/settings_view.h"
+#include "app/form1_link_window.h"
 #include "core/raw_image_record.h"
 #include "core/state_block.h"
 #include "core/telephone.h"
 #include "link/device_commands.h"
 #include "link/serial_port.h"
 #include "link/usb_drive.h"
+#include "link/login.h"
+#include "link/status_display.h"
+#include "link/transfer.h"
+#include "link/transfer_family.h"
+
+class DevicePort;
+class HIDControl;
+class HidCommandLayer;
 
 // The main window and the owner of everything the tool keeps for its whole run: the state block,
 // the families' working records, the long-lived objects and the window's timers. The logic of
@@ -63,10 +72,58 @@ class Form1 : public QMainWindow {
 
   // ---- HID link, command layer and identification
   DeviceCommands& hidCommands();
+  // The command layer itself, for the families' parsers and version lookups; none before start-up.
+  HidCommandLayer* hidLink() { return hidCommandLayer.get(); }
+  // Starts the link over a given port (start-up uses the system's, or the simulated device's).
+  void startHidLink(std::unique_ptr<DevicePort> port);
+  void disposeHidLink();
+  int WriteToHid(const char* text, uint32_t length);
+  void SendMsgToDevice(const QString& text);
+  int CheckHidConnection();
+  void UpdateStatus(bool present);
+  void HidParserControl(const QByteArray& message);
+  void SwitchToDeviceParsers(const char* text);
+  // Why a listed USB device is not connected (for the start page), or empty.
+  QString usbAccessProblem() const;
+  std::unique_ptr<HIDControl> usbtool;
+  std::unique_ptr<HidCommandLayer> hidCommandLayer;
+  Form1LinkWindow linkWindow{*this};
 
   // ---- configuration transfer, login and status display
   void main_write_settings();
-  void ReadSettingsFromDevice(int connection);
+  bool ReadSettingsFromDevice(int devIndex);
+  void WriteSettingsToDevice(int devIndex);
+  bool WriteSettingsToHID(int size);
+  void ProceedHidCommand(int typeId);
+  bool WaitDisconnectAck();
+  void AnswerToHIDPasswordRequest(const QString& firstPass, const QString& secondPass);
+  bool HID_PassEnter();
+  void timer2_Tick();
+  void timer3_Tick();
+  void timer8_Tick();
+  void WriteHidTimer_Tick();
+  void requestBusyTimer_Tick();
+  // The shared reply rules of a family parser: dump lines, login, busy check, write replies.
+  bool carryTransferReply(const TransferFamily& family, const QByteArray& reply);
+  // The USB device went away: the transfer drops what was pending for it.
+  void transferLinkLost();
+
+  TransferState transferState;
+  int& FlagReadOrWrite = transferState.FlagReadOrWrite;
+  int& testHIDcount = transferState.testHIDcount;
+  bool& ProceedFromStartHidEnabled = transferState.ProceedFromStartHidEnabled;
+  int& HidFirmwareIsReflashingStateId = transferState.HidFirmwareIsReflashingStateId;
+  bool AutoCheckingFw = false;
+  bool FlShowTesselNotification = false;
+  TransferFamilies transferFamilies;  // the families register their tables here
+  std::unique_ptr<ConfigurationTransfer> transfer;
+  std::unique_ptr<DeviceLogin> deviceLogin;
+  std::unique_ptr<StatusDisplay> statusDisplay;
+  // The password prompt; the window's Form4 unless a test puts its own in.
+  std::unique_ptr<PasswordPrompt> passwordPrompt;
+  class TransferSide;  // the window as the transfer's host and the status display's view
+  std::shared_ptr<TransferSide> transferSide;
+  void initializeTransfer();
 
   // ---- names, telephone numbers and image helpers
   // Fields of the framed images: read from readImage, appended to writeImage. A field outside
