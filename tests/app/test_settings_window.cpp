@@ -147,6 +147,7 @@ class FailedWriteTest : public SettingsWindowTest {
 
 TEST_F(FailedWriteTest, ResDatOnAFullDiskIsReportedAndTheOldFileStays) {
   const QByteArray before = readFile(QStringLiteral("Resources/res.dat"));
+  const QStringList filesBefore = QDir(path(QStringLiteral("Resources"))).entryList(QDir::Files);
   RecordingPrompts shown;
   Form1 window;
   window.movra.Dev[Mavrel] = false;
@@ -158,7 +159,8 @@ TEST_F(FailedWriteTest, ResDatOnAFullDiskIsReportedAndTheOldFileStays) {
   ASSERT_EQ(shown.texts.size(), 1);
   EXPECT_TRUE(shown.texts[0].startsWith(QStringLiteral("Resources/res.dat: ")));
   EXPECT_TRUE(errorLog().contains("SavingMovraSettingsToFile"));
-  EXPECT_EQ(QDir(path(QStringLiteral("Resources"))).entryList(QDir::Files).size(), 2);
+  // No temporary file is left behind.
+  EXPECT_EQ(QDir(path(QStringLiteral("Resources"))).entryList(QDir::Files), filesBefore);
 }
 
 TEST_F(FailedWriteTest, AValueWithALineBreakRefusesTheWholeResDat) {

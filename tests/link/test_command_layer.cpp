@@ -185,8 +185,8 @@ TEST_P(RemovalTest, GivesTheStatesCodeMessageAndStoppedTimersAndDropsThePendingA
   usbRecord().statusChanged = 0;
   usbRecord().statusCode = 0;
   usbRecord().pendingStartAction = 4;
-  window.HidFirmwareIsReflashingStateId = c.reflashState;
-  window.FlagReadOrWrite = 3;
+  form_->HidFirmwareIsReflashingStateId = c.reflashState;
+  form_->FlagReadOrWrite = 3;
   window.devicePageEnabled = false;
   form_->bootModeOn = c.bootMode;
   form_->writeBuffer = QStringList{"PFW:0000"};
@@ -202,16 +202,21 @@ TEST_P(RemovalTest, GivesTheStatesCodeMessageAndStoppedTimersAndDropsThePendingA
   EXPECT_FALSE(window.usbLabelConnected);
   EXPECT_EQ(window.usbLabelText, "NOT CONNECTED");
   EXPECT_FALSE(link().Respondtimer.isActive());
-  EXPECT_EQ(window.FlagReadOrWrite, 0);
+  EXPECT_EQ(form_->FlagReadOrWrite, 0);
   EXPECT_EQ(usbRecord().statusChanged, c.status60 ? 1 : 0);
   EXPECT_EQ(usbRecord().statusCode, c.status60 ? 60 : 0);
   EXPECT_EQ(prompts_.texts, c.message.isEmpty() ? QStringList{} : QStringList{c.message});
   EXPECT_EQ(window.devicePageEnabled, c.pageReleased);
-  EXPECT_EQ(window.HidFirmwareIsReflashingStateId, c.reflashAfter);
-  for (QTimer* timer : operationTimers) EXPECT_EQ(timer->isActive(), !c.identified);
+  EXPECT_EQ(form_->HidFirmwareIsReflashingStateId, c.reflashAfter);
+  // The transfer's own timers stop with the dropped action whatever the state; the watchdog
+  // and the clock refresh stop with the loss of an identified device.
+  for (QTimer* timer : {&form_->timer2, &form_->timer3, &form_->WriteHidTimer})
+    EXPECT_FALSE(timer->isActive());
+  for (QTimer* timer : {&form_->timer10, &form_->ClockRefreshTimer})
+    EXPECT_EQ(timer->isActive(), !c.identified);
   EXPECT_EQ(usbRecord().linkState, c.identified ? LinkLost : LinkNone);
   EXPECT_EQ(usbRecord().pendingStartAction, c.identified ? 0 : 4);
-  EXPECT_EQ(form_->writeBuffer.isEmpty(), c.identified);
+  EXPECT_TRUE(form_->writeBuffer.isEmpty());
   EXPECT_EQ(form_->bootModeOn, c.bootMode && !c.status60 ? 1 : 0);
 }
 

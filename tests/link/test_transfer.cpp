@@ -168,7 +168,7 @@ TEST_F(WriteTest, LinkLostMidWriteDropsEverythingPending) {
   transfer.main_write_settings();
   transfer.WriteHidTimer_Tick();
   transfer.linkLost();
-  EXPECT_EQ(usb().statusCode, 5);
+  EXPECT_EQ(usb().statusChanged, 0);
   EXPECT_TRUE(writeBuffer.isEmpty());
   EXPECT_FALSE(WriteHidTimer.isActive());
   EXPECT_EQ(state.FlagReadOrWrite, HidAction::Idle);
@@ -418,7 +418,7 @@ TEST_F(ReadTest, LinkLostMidReadEndsTheReadAndForgetsTheDump) {
   QList<QByteArray> lines = dumpOf(imageOf(600));
   feed(lines.mid(0, 4));
   transfer.linkLost();
-  EXPECT_EQ(usb().statusCode, 20);
+  EXPECT_EQ(usb().statusChanged, 0);
   EXPECT_FALSE(timer3.isActive());
   feed(lines.mid(4));
   EXPECT_EQ(decodedLength, -1);
