@@ -167,6 +167,7 @@ TEST_F(WriteTest, PulledCableMidWriteFailsAndNeverCommits) {
 TEST_F(WriteTest, LinkLostMidWriteDropsEverythingPending) {
   transfer.main_write_settings();
   transfer.WriteHidTimer_Tick();
+  usb().statusChanged = 0;
   transfer.linkLost();
   EXPECT_EQ(usb().statusChanged, 0);
   EXPECT_TRUE(writeBuffer.isEmpty());
@@ -417,6 +418,7 @@ TEST_F(ReadTest, LinkLostMidReadEndsTheReadAndForgetsTheDump) {
   transfer.requestDump(5000);
   QList<QByteArray> lines = dumpOf(imageOf(600));
   feed(lines.mid(0, 4));
+  usb().statusChanged = 0;
   transfer.linkLost();
   EXPECT_EQ(usb().statusChanged, 0);
   EXPECT_FALSE(timer3.isActive());
