@@ -86,7 +86,7 @@ class SimWorker : public QObject {
     idleTimer_ = new QTimer(this);
     idleTimer_->setTimerType(Qt::PreciseTimer);
     idleTimer_->setInterval(kIdleIntervalMs);
-    connect(idleTimer_, &QTimer::timeout, this, [this] { write(idleReport()); });
+    connect(idleTimer_, &QTimer::timeout, this, [this] { sendIdleReport(); });
     paceTimer_ = new QTimer(this);
     paceTimer_->setTimerType(Qt::PreciseTimer);
     paceTimer_->setInterval(paceMs_);
@@ -173,6 +173,12 @@ class SimWorker : public QObject {
     record_->print("--", "cable pulled");
     if (paceMs_ > 0 && !outgoing_.isEmpty()) pullWhenSent_ = true;
     else pull();
+  }
+
+  // An interrupt endpoint has nothing to queue while the host does not poll it: idle reports go
+  // out only while the tool keeps up, so a tool that stops reading does not pile them up here.
+  void sendIdleReport() {
+    if (client_ && client_->bytesToWrite() == 0) write(idleReport());
   }
 
   void write(const QByteArray& bytes) {
