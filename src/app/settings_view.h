@@ -54,7 +54,7 @@ struct SettingsPresentation {
 // which the Caskor pages rely on. homePicture is the program folder's
 // "Resources/Pictures/home.jpg" when that file exists, else empty.
 SettingsPresentation presentSettings(MovraSettings& movra, const SoftwareSetup& setup,
-                                     const SetupBoxes& shownBoxes, const SettingsTexts& texts,
+                                     const SettingsTexts& texts,
                                      const QString& homePicture, bool startPageExists);
 
 // The window side of the settings.
