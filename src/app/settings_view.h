@@ -62,7 +62,8 @@ class SettingsView {
  public:
   virtual ~SettingsView() = default;
   // The window state the defaults start from: start-page area picture hidden, both "Disconnect"
-  // entries hidden, the toolbar undocked at (0, 99) sized 770 x 26, "Start Page" checked.
+  // entries hidden, the toolbar undocked at (0, 99) sized 770 x 26, no maximise box, "Start
+  // Page" checked.
   virtual void showDefaultLayout() = 0;
   virtual void showSettings(const SettingsPresentation& presentation) = 0;
   // The three "Enabled" boxes of the Setup page as the user left them.
