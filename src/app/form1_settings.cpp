@@ -111,7 +111,7 @@ int Form1::SoftwareSetupFromFile() {
 void Form1::ShowMovraSettings() {
   const QString homePicture = ProgramFolder::file(QStringLiteral("Resources/Pictures/home.jpg"));
   settingsView().showSettings(settings::presentSettings(
-      movra, setup, settingsView().setupBoxes(), settingsTexts,
+      movra, setup, settingsTexts,
       QFileInfo::exists(homePicture) ? homePicture : QString(), controlsList.count(StartPageKey) > 0));
 }
 

@@ -33,14 +33,13 @@ QString versionText(const QString& version, const SettingsTexts& texts, const QS
 }  // namespace
 
 SettingsPresentation presentSettings(MovraSettings& movra, const SoftwareSetup& setup,
-                                     const SetupBoxes& shownBoxes, const SettingsTexts& texts,
+                                     const SettingsTexts& texts,
                                      const QString& homePicture, bool startPageExists) {
   SettingsPresentation shown;
   shown.advancedDisplay = setup.DisplayMode != 0;
   shown.displayComboText = shown.advancedDisplay ? texts.advancedMode : texts.standardMode;
   shown.displayButtonCaption = texts.displayLabel + QStringLiteral(" ") + shown.displayComboText;
 
-  shown.boxes = shownBoxes;
   shown.boxes.saveSettings = setup.SaveSoftSettings != 0;
   shown.boxes.updateCheck = setup.RunAutoUpdateCheck != 0;
   shown.boxes.phoneFormat = setup.PhoneFormatON != 0;

@@ -54,7 +54,7 @@ struct SettingsPresentation {
 // which the Caskor pages rely on. homePicture is the program folder's
 // "Resources/Pictures/home.jpg" when that file exists, else empty.
 SettingsPresentation presentSettings(MovraSettings& movra, const SoftwareSetup& setup,
-                                     const SetupBoxes& shownBoxes, const SettingsTexts& texts,
+                                     const SettingsTexts& texts,
                                      const QString& homePicture, bool startPageExists);
 
 // The window side of the settings.
@@ -62,7 +62,8 @@ class SettingsView {
  public:
   virtual ~SettingsView() = default;
   // The window state the defaults start from: start-page area picture hidden, both "Disconnect"
-  // entries hidden, the toolbar undocked at (0, 99) sized 770 x 26, "Start Page" checked.
+  // entries hidden, the toolbar undocked at (0, 99) sized 770 x 26, no maximise box, "Start
+  // Page" checked.
   virtual void showDefaultLayout() = 0;
   virtual void showSettings(const SettingsPresentation& presentation) = 0;
   // The three "Enabled" boxes of the Setup page as the user left them.

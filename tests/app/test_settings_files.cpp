@@ -362,7 +362,7 @@ TEST_P(SeparatorTest, FollowTheGroupsShown) {
   MovraSettings movra = defaultMovraSettings();
   movra.Dev.fill(false);
   for (Model model : GetParam().shown) movra.Dev[model] = true;
-  const auto shown = presentSettings(movra, SoftwareSetup{}, SetupBoxes{}, SettingsTexts{}, {}, false);
+  const auto shown = presentSettings(movra, SoftwareSetup{}, SettingsTexts{}, {}, false);
   EXPECT_EQ(shown.separators, GetParam().separators);
   for (int m = 0; m < kModels; ++m) EXPECT_EQ(shown.devices[m].visible, movra.Dev[m]);
 }
@@ -392,7 +392,7 @@ TEST(SettingsPresentationTest, ShowsLanguagesDisplayVersionsAndBoxes) {
   setup.SaveSoftSettings = 0;
   setup.PhoneFormatON = 1;
   setup.UpdateCheckDate = QStringLiteral("--");
-  const auto shown = presentSettings(movra, setup, SetupBoxes{}, SettingsTexts{}, {}, true);
+  const auto shown = presentSettings(movra, setup, SettingsTexts{}, {}, true);
   EXPECT_EQ(shown.languages[0], (MenuEntry{true, "English", false}));
   EXPECT_EQ(shown.languages[1], (MenuEntry{true, "Lietuviškai", true}));
   EXPECT_FALSE(shown.languages[2].visible);
@@ -412,7 +412,7 @@ TEST(SettingsPresentationTest, ShowsLanguagesDisplayVersionsAndBoxes) {
 
   setup.ActiveLanguage = 17;
   movra.HelpOn = false;
-  const auto second = presentSettings(movra, setup, SetupBoxes{}, SettingsTexts{}, {}, false);
+  const auto second = presentSettings(movra, setup, SettingsTexts{}, {}, false);
   for (const MenuEntry& entry : second.languages) EXPECT_FALSE(entry.checked);
   EXPECT_FALSE(second.helpVisible);
   EXPECT_EQ(second.helpVersionLabel, QStringLiteral("-not released-"));
@@ -422,7 +422,7 @@ TEST(SettingsPresentationTest, ShowsLanguagesDisplayVersionsAndBoxes) {
 TEST(SettingsPresentationTest, TheHeaderPictureFollowsTheSettingAndTheFile) {
   MovraSettings movra = defaultMovraSettings();
   const auto present = [&](const QString& picture) {
-    return presentSettings(movra, SoftwareSetup{}, SetupBoxes{}, SettingsTexts{}, picture, false);
+    return presentSettings(movra, SoftwareSetup{}, SettingsTexts{}, picture, false);
   };
   EXPECT_EQ(present("/p/home.jpg").header, SettingsPresentation::Header::BuiltIn);
   movra.DefaultHeader = false;
