@@ -3,10 +3,10 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QLabel>
-#include <QSaveFile>
 #include <QShowEvent>
 
 #include "core/error_log.h"
+#include "core/names.h"
 #include "core/program_folder.h"
 #include "link/command_layer.h"
 #include "link/device_port.h"
@@ -35,8 +35,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
   Paramslist.resize(kStringTableRows);
   Commandslist.resize(kStringTableRows);
   WarningsList.resize(kWarningRows);
-  // Stand-in: the 35 reserved name words come with the name checks.
-  KeyWord.clear();
+  KeyWord = reservedNameWords();
 
   InitializeComponent();
   initializeTransfer();
@@ -172,31 +171,6 @@ void Form1::select_page() {
   record(kUsbConnection).pageType = 0;
   record(kRemoteConnection).pageType = 0;
 }
-
-void Form1::DefaultSettings() {
-  // Stand-in: built-in defaults of every setting.
-  record(kUsbConnection).linkState = LinkNone;
-  record(kRemoteConnection).linkState = LinkNone;
-}
-
-int Form1::MovraSettingsFromFile() { return 1; }
-
-int Form1::SoftwareSetupFromFile() {
-  // Stand-in: bin.dat is kept as read and written back whole at exit.
-  QFile file(ProgramFolder::file(QStringLiteral("Resources/bin.dat")));
-  if (file.open(QIODevice::ReadOnly)) binDatText_ = QString::fromUtf8(file.readAll());
-  return 1;
-}
-
-void Form1::ShowMovraSettings() {}
-
-void Form1::SavingSetupToFile() {
-  QSaveFile file(ProgramFolder::file(QStringLiteral("Resources/bin.dat")));
-  if (!file.open(QIODevice::WriteOnly) || file.write(binDatText_.toUtf8()) < 0 || !file.commit())
-    ErrorToFile(QStringLiteral("bin.dat could not be written: ") + file.errorString());
-}
-
-void Form1::SavingMovraSettingsToFile() {}
 
 void Form1::closeEvent(QCloseEvent* event) {
   if (!closed_) {

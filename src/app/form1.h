@@ -7,12 +7,18 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <span>
 #include <vector>
 
+#include "app/settings_files.h"
+#include "app/settings_view.h"
 #include "app/form1_link_window.h"
 #include "core/raw_image_record.h"
 #include "core/state_block.h"
+#include "core/telephone.h"
 #include "link/device_commands.h"
+#include "link/serial_port.h"
+#include "link/usb_drive.h"
 #include "link/login.h"
 #include "link/status_display.h"
 #include "link/transfer.h"
@@ -48,6 +54,17 @@ class Form1 : public QMainWindow {
   void ShowMovraSettings();
   void SavingSetupToFile();
   void SavingMovraSettingsToFile();
+  // Where the settings meet the widgets; the window shell installs its own (not owned). Until
+  // then a remembering stand-in keeps what it was shown.
+  void setSettingsView(settings::SettingsView* view) { settingsView_ = view; }
+  settings::SettingsView& settingsView() { return settingsView_ ? *settingsView_ : standInSettingsView_; }
+  Q_SIGNAL void settingsFileSaved(const QString& path);  // after res.dat or bin.dat was replaced
+
+  settings::MovraSettings movra;             // res.dat
+  settings::SoftwareSetup setup;             // bin.dat
+  // The passwords a login starts with: the factory ones of the settings until the user types one.
+  QString DisarmPassHID, FirstPassHID, SecondPassHID;
+  settings::SettingsTexts settingsTexts;     // filled from the main text table
 
   // ---- page switching
   void CommandMeniu(int menu);
@@ -109,10 +126,37 @@ class Form1 : public QMainWindow {
   void initializeTransfer();
 
   // ---- names, telephone numbers and image helpers
+  // Fields of the framed images: read from readImage, appended to writeImage. A field outside
+  // the image is refused, logged and reported as false.
+  bool GetFromBuffer(int& index, uint32_t& res);
+  bool GetFromBufferChar(int& index, std::span<uint8_t> res, uint8_t len);
+  bool AddToBuffer(int& index, uint32_t val);
+  bool AddToBufferChar(int& index, std::span<const uint8_t> val, uint8_t len);
+  QString ParseTelNumber(bool dualFormatEnabled, const QString& TelNumber) const;
+  int CheckNameRestriction(const QString& value) const;
+  // Device name text to and from display text in the selected connection's text window.
+  QString ZoneNameUnicode(QByteArrayView Name);
+  QByteArray SaveZoneNameUnicode(QStringView Name);
+  void ManageTelFormatForDevice();
+  bool phoneFormatOptionChecked() const;
+  TelFormatPages telFormatPages;  // the page sets attach here as they are built
+  TelFormatTexts telFormatTexts;  // refilled from the messages table
 
   // ---- window shell, start page and texts
 
   // ---- USB-drive and serial links
+  UsbDriveLink usbDrive;     // DiskNumber1 is usbDrive.DiskNumber1
+  OldUsbPages oldUsbPages;   // the drive families' page and read operations
+  SerialLink serialLink;     // comport is the link's open port
+  int8_t DiskCk() { return usbDrive.DiskCk(record(kUsbConnection)); }
+  uint8_t GetDriveInfo(uint8_t index) { return usbDrive.GetDriveInfo(index, record(kUsbConnection)); }
+  int32_t IsOldUSBConnected() { return usbDrive.IsOldUSBConnected(record(kUsbConnection)); }
+  void RunConfigReadOldUSB() { usbDrive.RunConfigReadOldUSB(record(kUsbConnection), oldUsbPages); }
+  int8_t com_port() { return serialLink.com_port(); }
+  void WriteToWart(const char* Data) { serialLink.WriteToWart(Data); }
+  int8_t WaitData(int Timeout, char end_simbol, SerialLink::ReplyBuffer& str, int& bytec) {
+    return serialLink.WaitData(Timeout, end_simbol, str, bytec);
+  }
 
   // ---- voice, user records and diagnostics
 
@@ -173,5 +217,8 @@ class Form1 : public QMainWindow {
 
   bool loaded_ = false;
   bool closed_ = false;
-  QString binDatText_;  // stand-in store of bin.dat until the settings files are read for real
+
+  // ---- settings files
+  settings::SettingsView* settingsView_ = nullptr;
+  settings::RememberingSettingsView standInSettingsView_;
 };

@@ -73,7 +73,6 @@ void HidCommandLayer::deviceLost() {
       false, window_.text("notConnected_str", QStringLiteral("NOT CONNECTED")).toUpper());
   link_.RunRespondTimer(false);
   askAgainTimer_.stop();
-  link_.dropPendingState();
   window_.dropPendingAction();
 
   ConnectionRecord& usb = state_.connections[kUsbConnection];

@@ -60,7 +60,11 @@ void HIDControl::HIDtimer_Tick() {
 bool HIDControl::IsHIDDevice() {
   const std::vector<DeviceListing> listed = port_->enumerate();
   const bool stillListed = std::find(listed.begin(), listed.end(), openListing_) != listed.end();
-  if (currentDevice() && (!stillListed || currentDevice()->failed())) releaseDevice();
+  if (const auto open = currentDevice(); open && (!stillListed || open->failed())) {
+    // A device back at once after a pull is still seen to go: this pass reports it absent.
+    releaseDevice();
+    return false;
+  }
   if (listed.empty()) {
     problemLoggedFor_.clear();
     setAccessProblem({});
@@ -117,6 +121,7 @@ void HIDControl::releaseDevice() {
   // The link thread keeps its own reference while a read is in flight; the handle closes when
   // that read has returned.
   setDevice(nullptr, {});
+  dropPendingState();
 }
 
 void HIDControl::PacketReceived(const QByteArray& chunk) {
@@ -131,6 +136,7 @@ void HIDControl::PacketReceived(const QByteArray& chunk) {
 
 void HIDControl::dropPendingState() {
   outgoingMessages.clear();
+  incomingMessages.clear();
   ReceivedMsgArray.clear();
 }
 

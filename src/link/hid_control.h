@@ -30,9 +30,6 @@ class HIDControl : public QObject {
   void RunRespondTimer(bool state);
   // Puts one whole message on the outgoing queue.
   void enqueueOutgoing(const QByteArray& message) { outgoingMessages.enqueue(message); }
-  // A pulled cable: what was queued for the old device and the half-received message are
-  // dropped, so nothing of one device reaches the next.
-  void dropPendingState();
 
   // Why the listed device is not connected (the node and the reason), or empty.
   QString accessProblem() const { return accessProblem_; }
@@ -69,6 +66,9 @@ class HIDControl : public QObject {
   void releaseDevice();
   bool openListedDevice(const DeviceListing& listing);
   void setAccessProblem(const QString& problem);
+  // A pulled cable: what was queued for the old device and the half-received message are
+  // dropped, so nothing of one device reaches the next.
+  void dropPendingState();
 
   std::unique_ptr<DevicePort> port_;
   bool HidStatus = false;

@@ -514,11 +514,6 @@ bool ConfigurationTransfer::WaitDisconnectAck() const {
 // ---- the link
 
 void ConfigurationTransfer::linkLost() {
-  const int running = state_.FlagReadOrWrite;
-  const bool writing = running == HidAction::Write || timers_.WriteHidTimer.isActive() ||
-                       timers_.timer2.isActive();
-  const bool reading = running == HidAction::Read || running == HidAction::DumpArriving ||
-                       timers_.timer3.isActive();
   for (QTimer* timer : {&timers_.timer2, &timers_.timer3, &timers_.WriteHidTimer,
                         &timers_.requestBusyTimer, &commitPause_})
     timer->stop();
@@ -529,9 +524,8 @@ void ConfigurationTransfer::linkLost() {
   state_.testHIDcount = kMaxRepetitions;
   writeDelay_ = kFirstWriteDelayMs;
   state_.FlagReadOrWrite = HidAction::Idle;
-  // The operation under way ends with its own failure; the link may report the loss after it.
-  if (writing) usbRecord().setStatus(kStatusWriteFailed);
-  else if (reading) usbRecord().setStatus(kStatusReadFailed);
+  // No status of its own: the link reports the loss, and its release of the page ends the
+  // operation for the window.
 }
 
 void ConfigurationTransfer::showError(const QString& text, Icon icon) const {

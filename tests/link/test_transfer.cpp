@@ -167,8 +167,9 @@ TEST_F(WriteTest, PulledCableMidWriteFailsAndNeverCommits) {
 TEST_F(WriteTest, LinkLostMidWriteDropsEverythingPending) {
   transfer.main_write_settings();
   transfer.WriteHidTimer_Tick();
+  usb().statusChanged = 0;
   transfer.linkLost();
-  EXPECT_EQ(usb().statusCode, 5);
+  EXPECT_EQ(usb().statusChanged, 0);
   EXPECT_TRUE(writeBuffer.isEmpty());
   EXPECT_FALSE(WriteHidTimer.isActive());
   EXPECT_EQ(state.FlagReadOrWrite, HidAction::Idle);
@@ -417,8 +418,9 @@ TEST_F(ReadTest, LinkLostMidReadEndsTheReadAndForgetsTheDump) {
   transfer.requestDump(5000);
   QList<QByteArray> lines = dumpOf(imageOf(600));
   feed(lines.mid(0, 4));
+  usb().statusChanged = 0;
   transfer.linkLost();
-  EXPECT_EQ(usb().statusCode, 20);
+  EXPECT_EQ(usb().statusChanged, 0);
   EXPECT_FALSE(timer3.isActive());
   feed(lines.mid(4));
   EXPECT_EQ(decodedLength, -1);
