@@ -106,6 +106,16 @@ class Form1::TransferSide final : public DeviceCommands,
   }
 
   // ---- the login's host
+  DefaultPasswords defaultPasswords() const override {
+    const settings::MovraSettings& movra = window_.movra;
+    DefaultPasswords defaults;  // the factory values stand where a setting is empty
+    for (auto [setting, value] : {std::pair{&movra.DefaultConfigPassword, &defaults.configuration4},
+                                  std::pair{&movra.DefaultConfigPasswordLong, &defaults.configuration6},
+                                  std::pair{&movra.DefaultSecondPassword, &defaults.second4},
+                                  std::pair{&movra.DefaultSecondPasswordLong, &defaults.second6}})
+      if (!setting->isEmpty()) *value = *setting;
+    return defaults;
+  }
   QString warningPicture() const override {
     return ProgramFolder::file(QStringLiteral("Resources/Pictures/warning_icon.png"));
   }
@@ -129,7 +139,8 @@ void Form1::initializeTransfer() {
       TransferTimers{timer2, timer3, timer10, WriteHidTimer, requestBusyTimer}, side, &side,
       transferFamilies);
   passwordPrompt = std::make_unique<Form4PasswordPrompt>(this);
-  deviceLogin = std::make_unique<DeviceLogin>(*transfer, *passwordPrompt, side, side);
+  deviceLogin = std::make_unique<DeviceLogin>(*transfer, *passwordPrompt, side, side, FirstPassHID,
+                                              SecondPassHID);
   statusDisplay = std::make_unique<StatusDisplay>(*buf99, side, side);
   timer2.callOnTimeout(this, &Form1::timer2_Tick);
   timer3.callOnTimeout(this, &Form1::timer3_Tick);

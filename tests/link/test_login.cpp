@@ -105,7 +105,7 @@ TEST_F(LoginTest, SecondRefusalBeforeTheUserAskedOffersTheLoginOnTheStartPage) {
     void offerLoginOnStartPage() override { ++offers; }
     int offers = 0;
   } startPage;
-  DeviceLogin startLogin(transfer, prompt, host, startPage);
+  DeviceLogin startLogin(transfer, prompt, host, startPage, FirstPassHID, SecondPassHID);
   usb().passwordLength = 6;
   usb().passwordTries = 2;
   host.locked = true;

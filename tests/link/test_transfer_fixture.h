@@ -74,7 +74,7 @@ struct TransferRig {
         transfer(*block, link ? *link : commands, state, writeBuffer, writeDelay,
                  TransferTimers{timer2, timer3, timer10, WriteHidTimer, requestBusyTimer}, host,
                  nullptr, families),
-        login(transfer, prompt, host, loginHost) {
+        login(transfer, prompt, host, loginHost, FirstPassHID, SecondPassHID) {
     clearStateBlock(*block);
     usb().linkState = LinkIdentified;
     usb().pageLoaded = 1;
@@ -125,6 +125,8 @@ struct TransferRig {
   ConfigurationTransfer transfer;
   RecordingPasswordPrompt prompt;
   LoginHost loginHost;
+  QString FirstPassHID = QStringLiteral("8517");   // the window's start values
+  QString SecondPassHID = QStringLiteral("8359");
   DeviceLogin login;
   RecordingPrompts messages;
   RawImageRecord kept{};

@@ -63,7 +63,7 @@ class SimTransferTest : public ProgramFolderTest, public LinkWindow, public Stat
   SimTransferTest() : rig(&layerCommands), display(*rig.block, view, *this) {}
 
   // ---- the window, as the command layer and the status display see it
-  bool startPageExists() override { return false; }
+  bool startPageExists() override { return true; }
   void showUsbPanelState(int) override {}
   void showHeaderState(int) override {}
   void showUsbStatusLabel(bool, const QString&) override {}
@@ -273,12 +273,17 @@ TEST_F(SimTransferTest, SilentDeviceEndsReadErrorAtTheIdentificationTimeout) {
   EXPECT_EQ(rig.messages.texts.last(), "Timeout: Failed to read data. Please try again.");
 }
 
-TEST_F(SimTransferTest, CablePulledMidReadEndsReadErrorAndKeepsNothingOfTheDump) {
+// The link reports the loss (a model page is open) and releases the window; the transfer keeps
+// nothing of the half-received dump.
+TEST_F(SimTransferTest, CablePulledMidReadEndsConnectionClosedAndKeepsNothingOfTheDump) {
   sim::Options options = imageOf(1024);
   options.scenario = QStringLiteral("pull-mid-read");
   std::memset(rig.block->readImage, 0x77, kImageSize);
+  rig.usb().pageType = kNorvel;
   attach(options);
-  ASSERT_TRUE(statusBecomes(20)) << rig.usb().statusCode;
+  ASSERT_TRUE(statusBecomes(60)) << rig.usb().statusCode;
+  settle();
+  EXPECT_EQ(rig.usb().statusCode, 60);
   EXPECT_FALSE(rig.host.locked);
   EXPECT_FALSE(rig.timer3.isActive());
   EXPECT_EQ(rig.state.FlagReadOrWrite, HidAction::Idle);
@@ -309,20 +314,23 @@ TEST_F(SimTransferTest, MissingAcknowledgementRepeatsOnceAtFiftyThenEndsWriteErr
 struct WriteScenario {
   const char* scenario;
   int commits;  // "writeiapbuf" the device received
+  int status;
 };
 
 class SimWriteScenario : public SimTransferTest,
                          public ::testing::WithParamInterface<WriteScenario> {};
 
-// A refused write is not sent again; a pulled cable leaves no commit: the device keeps its image.
+// A refused write is not sent again; a pulled cable leaves no commit (the link reports the loss):
+// the device keeps its image.
 TEST_P(SimWriteScenario, EndsWriteErrorAndTheDeviceKeepsItsImage) {
   sim::Options options = imageOf(1024);
   options.scenario = QString::fromLatin1(GetParam().scenario);
   readAtAttach(options);
   const QByteArray before = server->storedImage();
   rig.kept.image[10] ^= 1;
+  rig.usb().pageType = kNorvel;
   write();
-  ASSERT_TRUE(statusBecomes(5));
+  ASSERT_TRUE(statusBecomes(GetParam().status)) << rig.usb().statusCode;
   EXPECT_FALSE(rig.host.locked);
   EXPECT_FALSE(rig.timer2.isActive());
   EXPECT_FALSE(rig.WriteHidTimer.isActive());
@@ -333,8 +341,8 @@ TEST_P(SimWriteScenario, EndsWriteErrorAndTheDeviceKeepsItsImage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, SimWriteScenario,
-                         ::testing::Values(WriteScenario{"write-error", 1},
-                                           WriteScenario{"pull-mid-write", 0}),
+                         ::testing::Values(WriteScenario{"write-error", 1, 5},
+                                           WriteScenario{"pull-mid-write", 0, 60}),
                          [](const auto& info) { return scenarioName(info.param.scenario); });
 
 TEST_F(SimTransferTest, LoginRefusedThenPromptedThenAcceptedResumesTheRead) {
