@@ -11,6 +11,7 @@
 #include "link/command_layer.h"
 #include "link/hid_control.h"
 #include "link/transfer_replies.h"
+#include "texts/texts.h"
 #include "ui/shell/form4.h"
 
 class Form1::TransferSide final : public DeviceCommands,
@@ -36,9 +37,13 @@ class Form1::TransferSide final : public DeviceCommands,
   void DevicePageStatus(bool enabled) override { window_.linkWindow.DevicePageStatus(enabled); }
   int SelectedDevicePage() const override { return window_.SelectedDevicePage; }
   QString text(const char* name, const char* english) const override {
-    return window_.linkWindow.text(name, QString::fromUtf8(english));
+    const QString translated = Texts::named(QString::fromLatin1(name));
+    return translated.isEmpty() ? QString::fromUtf8(english) : translated;
   }
-  QString translate(const char* english) const override { return QString::fromUtf8(english); }
+  QString statusText(int code, const char* english) const override {
+    const QString translated = Texts::status(code);
+    return translated.isEmpty() ? translate(english) : translated;
+  }
 
   // ---- the status display's host
   int reflashState() const override { return window_.HidFirmwareIsReflashingStateId; }
