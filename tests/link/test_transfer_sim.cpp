@@ -24,19 +24,6 @@
 namespace {
 constexpr int kNorvel = 14;
 
-// Commands go to the command layer once it exists.
-class LayerCommands final : public DeviceCommands {
- public:
-  using DeviceCommands::WriteToHid;
-  int WriteToHid(const char* text, uint32_t length) override {
-    return layer ? layer->WriteToHid(text, length) : 0;
-  }
-  bool SendDataToHid(const QByteArray& bytes) override { return WriteToHid(bytes) != 0; }
-  void SendMsgToDevice(const QString& text) override { WriteToHid(text.toLatin1()); }
-  int CheckHidConnection() override { return layer ? layer->CheckHidConnection() : 0; }
-  HidCommandLayer* layer = nullptr;
-};
-
 class NoStatusView final : public StatusView {
  public:
   void setStatusButtonText(const QString& text) override { button = text; }
