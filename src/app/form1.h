@@ -98,6 +98,7 @@ class Form1 : public QMainWindow {
   bool WaitDisconnectAck();
   void AnswerToHIDPasswordRequest(const QString& firstPass, const QString& secondPass);
   bool HID_PassEnter();
+  void PinRequestWindowClosed();
   void timer2_Tick();
   void timer3_Tick();
   void timer8_Tick();

@@ -164,6 +164,7 @@ void Form1::AnswerToHIDPasswordRequest(const QString& firstPass, const QString& 
   deviceLogin->AnswerToHIDPasswordRequest(firstPass, secondPass);
 }
 bool Form1::HID_PassEnter() { return deviceLogin->HID_PassEnter(); }
+void Form1::PinRequestWindowClosed() { linkWindow.IsPinRequestOpened = 0; }
 void Form1::timer2_Tick() { transfer->timer2_Tick(); }
 void Form1::timer3_Tick() { transfer->timer3_Tick(); }
 void Form1::timer8_Tick() { statusDisplay->timer8_Tick(); }
