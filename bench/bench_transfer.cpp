@@ -59,17 +59,18 @@ class Tool final : public LinkWindow, public TransferHost {
   ~Tool() override { commands_.layer = nullptr; }
 
   ConnectionRecord& usb() { return block_->connections[kUsbConnection]; }
-  // Runs the event loop as the window does, sleeping between events, until the status is stored.
+  // Runs the event loop as the window does, sleeping between events, until the status is stored
+  // (the parser ends the loop at once, so the benchmark adds no wake-ups of its own).
   bool runUntilStatus(int code, int timeoutMs) {
     QEventLoop loop;
-    QTimer check, deadline;
-    check.callOnTimeout([&] {
-      if (usb().statusCode == code) loop.quit();
-    });
+    QTimer deadline;
+    deadline.setSingleShot(true);
     deadline.callOnTimeout(&loop, &QEventLoop::quit);
-    check.start(1);
     deadline.start(timeoutMs);
-    loop.exec();
+    awaited_ = code;
+    waiting_ = &loop;
+    if (usb().statusCode != code) loop.exec();
+    waiting_ = nullptr;
     return usb().statusCode == code;
   }
   int writeDelay() const { return writeDelay_; }
@@ -92,7 +93,10 @@ class Tool final : public LinkWindow, public TransferHost {
  private:
   void parse(const char* text) {
     const QByteArray reply(text);
-    if (carryTransferReply(transfer, login_, *families_.find(kNorvel), reply)) return;
+    if (carryTransferReply(transfer, login_, *families_.find(kNorvel), reply)) {
+      if (waiting_ && usb().statusCode == awaited_) waiting_->quit();
+      return;
+    }
     if (reply.contains("NORVEL V")) {
       layer_->beginVersionLookup(kUsbConnection);
       usb().pageLoaded = 1;
@@ -119,6 +123,8 @@ class Tool final : public LinkWindow, public TransferHost {
   RawImageRecord kept_{};
   std::unique_ptr<HIDControl> link_;
   std::unique_ptr<HidCommandLayer> layer_;
+  QEventLoop* waiting_ = nullptr;
+  int awaited_ = 0;
 };
 
 // CPU time of the calling thread: the UI thread, where the transfer parses, collects and decodes.
@@ -150,16 +156,18 @@ double deviceSendMs(const QString& socket) {
   clock.start();
   client.write(report);
   client.flush();
-  QByteArray pending, text;
-  auto lastLineComplete = [&text] {
-    const int last = text.lastIndexOf("hiden:");
-    return last >= 0 && text.indexOf('\n', last) >= 0;
-  };
-  while (!lastLineComplete() && clock.elapsed() < 60000) {
-    client.waitForReadyRead(50);
+  // The dump ends with the line feed of its "hiden:" line; only the newest text is searched.
+  QByteArray pending, tail;
+  bool lastLineSeen = false, done = false;
+  while (!done && clock.elapsed() < 60000) {
+    client.waitForReadyRead(5);
     pending += client.readAll();
-    for (; pending.size() >= 49; pending.remove(0, 49))
-      text += pending.mid(2, qMin(int(uchar(pending[1])), kReportPayload));
+    for (; pending.size() >= 49 && !done; pending.remove(0, 49)) {
+      tail += pending.mid(2, qMin(int(uchar(pending[1])), kReportPayload));
+      if (!lastLineSeen) lastLineSeen = tail.contains("hiden:");
+      if (lastLineSeen) done = tail.mid(tail.indexOf("hiden:")).contains('\n');
+      if (!lastLineSeen) tail = tail.right(8);
+    }
   }
   return double(clock.nsecsElapsed()) / 1e6;
 }
@@ -190,7 +198,8 @@ void BM_FullRead(benchmark::State& state) {
   if (floorMs <= 0) return state.SkipWithError("device send time not measured");
   Device device;
   if (!device.attach()) return state.SkipWithError("device not read at attach");
-  double ratio = 0, cpu = 0;
+  double wallTotalMs = 0, cpuTotal = 0;
+  int reads = 0;
   for (auto _ : state) {
     device.tool->usb().statusCode = 0;
     const double cpuStart = threadCpuSeconds();
@@ -199,14 +208,15 @@ void BM_FullRead(benchmark::State& state) {
     device.tool->transfer.ReadSettingsFromDevice(kUsbConnection);
     if (!device.tool->runUntilStatus(4, 60000)) return state.SkipWithError("read did not finish");
     const double wallMs = double(clock.nsecsElapsed()) / 1e6;
-    cpu = threadCpuSeconds() - cpuStart;
-    ratio = wallMs / floorMs;
+    cpuTotal += threadCpuSeconds() - cpuStart;
+    wallTotalMs += wallMs;
+    ++reads;
     state.SetIterationTime(wallMs / 1000.0);
   }
   state.counters["device_send_ms"] = floorMs;
-  state.counters["wall_over_floor"] = ratio;
+  state.counters["wall_over_floor"] = wallTotalMs / reads / floorMs;
   state.counters["goal"] = 1.02;
-  state.counters["ui_cpu_ms_per_read"] = cpu * 1000.0;
+  state.counters["ui_cpu_ms_per_read"] = cpuTotal * 1000.0 / reads;
 }
 BENCHMARK(BM_FullRead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
