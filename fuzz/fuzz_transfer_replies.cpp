@@ -19,6 +19,7 @@
 #include "link/login.h"
 #include "link/transfer.h"
 #include "link/transfer_replies.h"
+#include "link/test_transfer_parts.h"
 
 namespace {
 class AcceptingLink final : public DeviceCommands {
@@ -57,19 +58,9 @@ struct Rig {
     usb.pageType = 14;
   }
   TransferFamily familyOf(LoginFamily row, const DumpRules& rules) {
-    TransferFamily family;
-    family.dump = rules;
-    family.login = row;
-    family.pirCommitReplies = row == LoginFamily::PirUnits;
-    family.validate = [] { return true; };
-    family.encode = [this](int32_t layout) {
-      return writeBackAsRead(kept, layout, *block, block->connections[kUsbConnection]);
-    };
-    family.decoded = [this](int32_t length) {
+    return keepingFamily(rules, row, kept, *block, [] { return true; }, [](int32_t length) {
       if (length > int32_t(kImageSize)) std::abort();
-      keepAsRead(kept, *block, length, 0);
-    };
-    return family;
+    });
   }
 
   std::unique_ptr<buffer> block;
