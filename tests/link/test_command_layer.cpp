@@ -285,3 +285,37 @@ TEST_F(DispatchTest, IdentificationDecidesTheParserOfTheSameReplyAndAnUnreadable
 }
 
 }  // namespace
+
+namespace {
+
+// The window's own start-up creates the link over the simulated device the environment names.
+TEST_F(CommandLayerTest, TheShownWindowFindsTheSimulatedDeviceItsEnvironmentNames) {
+  startDevice("Quarn");
+  qputenv("TUNEWRIGHT_DEVICE_SIM", socket_.toLocal8Bit());
+  form_ = std::make_unique<Form1>();
+  form_->show();
+  qunsetenv("TUNEWRIGHT_DEVICE_SIM");
+  ASSERT_TRUE(form_->usbtool);
+  ASSERT_TRUE(tickUntil(link(), [&] { return usbRecord().linkState == LinkIdentified; }));
+  EXPECT_EQ(usbRecord().deviceType, DeviceNorvel);
+  EXPECT_EQ(usbRecord().variantFlag, 1);
+  EXPECT_EQ(form_->linkWindow.usbPanelState, LinkWindow::UsbConnected);
+  EXPECT_EQ(&form_->hidCommands(), static_cast<DeviceCommands*>(form_->hidLink()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CommandLayerTest, KeypadRevisionsAreShownOnlyForTheConnectionOnShow) {
+  startTool();
+  copyToField(form_->record(kRemoteConnection).taskelRevision[3], "2.0");
+  form_->SelectedDevicePage = kUsbConnection;
+  form_->RenewRevision(kRemoteConnection);
+  EXPECT_EQ(form_->linkWindow.keypadLabels[3], QString());
+  form_->SelectedDevicePage = kRemoteConnection;
+  form_->RenewRevision(kRemoteConnection);
+  EXPECT_EQ(form_->linkWindow.keypadLabels[3], "Taskel  v2.0");
+}
+
+}  // namespace
