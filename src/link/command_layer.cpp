@@ -146,7 +146,8 @@ void HidCommandLayer::HidParserControl(const QByteArray& message) {
   }
   if (diagnosticCheck_) {
     try {
-      diagnosticCheck_(text, static_cast<int>(message.size()) - 1);
+      // The length of what the buffer holds, so a cut message is never read past its end.
+      diagnosticCheck_(text, static_cast<int>(length) - 1);
     } catch (const std::exception& error) {
       ErrorToFile(error, "CheckHIDForDiagnosticPackets");
     }

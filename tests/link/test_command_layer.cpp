@@ -257,7 +257,7 @@ TEST_F(DispatchTest, A2047ByteMessageIsParsedWholeAndA2048ByteOneIsCutByOneAndLo
   EXPECT_EQ(parsed[0].size(), 2047);
   EXPECT_EQ(parsed[1], QByteArray(2047, 'b'));
   EXPECT_TRUE(todaysErrorLog().contains("HID Parser: string is too long."));
-  EXPECT_EQ(diagnosticLengths, (QList<int>{2046, 2047}));
+  EXPECT_EQ(diagnosticLengths, (QList<int>{2046, 2046}));
 }
 
 TEST_F(DispatchTest, AReplyArrivingWhileAParserRunsIsDroppedAndAFailingParserFreesTheNext) {
