@@ -83,6 +83,9 @@ class Form1 : public QMainWindow {
   void UpdateStatus(bool present);
   void HidParserControl(const QByteArray& message);
   void SwitchToDeviceParsers(const char* text);
+  void PrintHidMsg(const QString& text, bool advanced);
+  // Shows the keypad revisions of a connection when it is the one shown.
+  void RenewRevision(int connection, int32_t unused = 0);
   // Why a listed USB device is not connected (for the start page), or empty.
   QString usbAccessProblem() const;
   std::unique_ptr<HIDControl> usbtool;

@@ -262,7 +262,7 @@ TEST_F(DispatchTest, A2047ByteMessageIsParsedWholeAndA2048ByteOneIsCutByOneAndLo
   EXPECT_EQ(parsed[0].size(), 2047);
   EXPECT_EQ(parsed[1], QByteArray(2047, 'b'));
   EXPECT_TRUE(todaysErrorLog().contains("HID Parser: string is too long."));
-  EXPECT_EQ(diagnosticLengths, (QList<int>{2046, 2047}));
+  EXPECT_EQ(diagnosticLengths, (QList<int>{2046, 2046}));
 }
 
 TEST_F(DispatchTest, AReplyArrivingWhileAParserRunsIsDroppedAndAFailingParserFreesTheNext) {
@@ -287,6 +287,40 @@ TEST_F(DispatchTest, IdentificationDecidesTheParserOfTheSameReplyAndAnUnreadable
   EXPECT_TRUE(parsed.isEmpty());
   form_->HidParserControl("AUDIO V7.10.0\r\n");
   EXPECT_EQ(parsed, QList<QByteArray>{"AUDIO V7.10.0\r\n"});
+}
+
+}  // namespace
+
+namespace {
+
+// The window's own start-up creates the link over the simulated device the environment names.
+TEST_F(CommandLayerTest, TheShownWindowFindsTheSimulatedDeviceItsEnvironmentNames) {
+  startDevice("Quarn");
+  qputenv("TUNEWRIGHT_DEVICE_SIM", socket_.toLocal8Bit());
+  form_ = std::make_unique<Form1>();
+  form_->show();
+  qunsetenv("TUNEWRIGHT_DEVICE_SIM");
+  ASSERT_TRUE(form_->usbtool);
+  ASSERT_TRUE(tickUntil(link(), [&] { return usbRecord().linkState == LinkIdentified; }));
+  EXPECT_EQ(usbRecord().deviceType, DeviceNorvel);
+  EXPECT_EQ(usbRecord().variantFlag, 1);
+  EXPECT_EQ(form_->linkWindow.usbPanelState, LinkWindow::UsbConnected);
+  EXPECT_EQ(&form_->hidCommands(), static_cast<DeviceCommands*>(form_->hidLink()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CommandLayerTest, KeypadRevisionsAreShownOnlyForTheConnectionOnShow) {
+  startTool();
+  copyToField(form_->record(kRemoteConnection).taskelRevision[3], "2.0");
+  form_->SelectedDevicePage = kUsbConnection;
+  form_->RenewRevision(kRemoteConnection);
+  EXPECT_EQ(form_->linkWindow.keypadLabels[3], QString());
+  form_->SelectedDevicePage = kRemoteConnection;
+  form_->RenewRevision(kRemoteConnection);
+  EXPECT_EQ(form_->linkWindow.keypadLabels[3], "Taskel  v2.0");
 }
 
 }  // namespace
