@@ -11,6 +11,7 @@
 #include "link/command_layer.h"
 #include "link/hid_control.h"
 #include "link/transfer_replies.h"
+#include "texts/texts.h"
 #include "ui/shell/form4.h"
 
 class Form1::TransferSide final : public DeviceCommands,
@@ -36,9 +37,13 @@ class Form1::TransferSide final : public DeviceCommands,
   void DevicePageStatus(bool enabled) override { window_.linkWindow.DevicePageStatus(enabled); }
   int SelectedDevicePage() const override { return window_.SelectedDevicePage; }
   QString text(const char* name, const char* english) const override {
-    return window_.linkWindow.text(name, QString::fromUtf8(english));
+    const QString translated = Texts::named(QString::fromLatin1(name));
+    return translated.isEmpty() ? QString::fromUtf8(english) : translated;
   }
-  QString translate(const char* english) const override { return QString::fromUtf8(english); }
+  QString statusText(int code, const char* english) const override {
+    const QString translated = Texts::status(code);
+    return translated.isEmpty() ? translate(english) : translated;
+  }
 
   // ---- the status display's host
   int reflashState() const override { return window_.HidFirmwareIsReflashingStateId; }
@@ -106,6 +111,16 @@ class Form1::TransferSide final : public DeviceCommands,
   }
 
   // ---- the login's host
+  DefaultPasswords defaultPasswords() const override {
+    const settings::MovraSettings& movra = window_.movra;
+    DefaultPasswords defaults;  // the factory values stand where a setting is empty
+    for (auto [setting, value] : {std::pair{&movra.DefaultConfigPassword, &defaults.configuration4},
+                                  std::pair{&movra.DefaultConfigPasswordLong, &defaults.configuration6},
+                                  std::pair{&movra.DefaultSecondPassword, &defaults.second4},
+                                  std::pair{&movra.DefaultSecondPasswordLong, &defaults.second6}})
+      if (!setting->isEmpty()) *value = *setting;
+    return defaults;
+  }
   QString warningPicture() const override {
     return ProgramFolder::file(QStringLiteral("Resources/Pictures/warning_icon.png"));
   }
@@ -129,7 +144,8 @@ void Form1::initializeTransfer() {
       TransferTimers{timer2, timer3, timer10, WriteHidTimer, requestBusyTimer}, side, &side,
       transferFamilies);
   passwordPrompt = std::make_unique<Form4PasswordPrompt>(this);
-  deviceLogin = std::make_unique<DeviceLogin>(*transfer, *passwordPrompt, side, side);
+  deviceLogin = std::make_unique<DeviceLogin>(*transfer, *passwordPrompt, side, side, FirstPassHID,
+                                              SecondPassHID);
   statusDisplay = std::make_unique<StatusDisplay>(*buf99, side, side);
   timer2.callOnTimeout(this, &Form1::timer2_Tick);
   timer3.callOnTimeout(this, &Form1::timer3_Tick);

@@ -38,18 +38,10 @@ bool isDevicePassword(const QString& text) {
 }
 
 DeviceLogin::DeviceLogin(ConfigurationTransfer& transfer, PasswordPrompt& prompt,
-                         TransferHost& host, LoginHost& loginHost, DefaultPasswords defaults)
-    : transfer_(transfer), prompt_(prompt), host_(host), loginHost_(loginHost),
-      defaults_(std::move(defaults)) {
-  FirstPassHID = defaults_.configuration4;
-  SecondPassHID = defaults_.secondStart;
-}
-
-void DeviceLogin::setDefaults(const DefaultPasswords& defaults) {
-  defaults_ = defaults;
-  FirstPassHID = defaults_.configuration4;
-  SecondPassHID = defaults_.secondStart;
-}
+                         TransferHost& host, LoginHost& loginHost, QString& firstPass,
+                         QString& secondPass)
+    : FirstPassHID(firstPass), SecondPassHID(secondPass), transfer_(transfer), prompt_(prompt),
+      host_(host), loginHost_(loginHost) {}
 
 void DeviceLogin::reset() {
   for (int& flag : attempts_) flag = 0;
@@ -87,7 +79,9 @@ bool DeviceLogin::handleLogin(const QByteArray& answer, const TransferFamily& fa
   const Refusal form = family.login == LoginFamily::Panels && fields.size() >= 3
                            ? Refusal::ThreeFields
                            : Refusal::Plain;
-  if (attemptFlag(family.login) == 0) firstRefusal(family.login, form, fields);
+  // Every three-field refusal reports the device's state anew: the attempts left count down.
+  if (form == Refusal::ThreeFields) takePanelFields(fields);
+  if (attemptFlag(family.login) == 0) firstRefusal(family.login, form);
   else secondRefusal(family.login, form);
   return true;
 }
@@ -112,7 +106,15 @@ bool DeviceLogin::oldTavel() const {
          (record.layoutIndex < 9 || (record.layoutIndex == 9 && record.featureLevel == 0));
 }
 
-void DeviceLogin::firstRefusal(LoginFamily family, Refusal form, const QList<QByteArray>& fields) {
+void DeviceLogin::takePanelFields(const QList<QByteArray>& fields) {
+  ConnectionRecord& record = transfer_.usbRecord();
+  record.secondPasswordRequired = fieldNumber(fields[0]);
+  record.passwordLength = fieldNumber(fields[1]);
+  record.passwordTries = fieldNumber(fields[2]);
+}
+
+void DeviceLogin::firstRefusal(LoginFamily family, Refusal form) {
+  const DefaultPasswords defaults = loginHost_.defaultPasswords();
   attemptFlag(family) = 1;
   ConnectionRecord& record = transfer_.usbRecord();
   QString first = FirstPassHID;
@@ -120,22 +122,19 @@ void DeviceLogin::firstRefusal(LoginFamily family, Refusal form, const QList<QBy
   switch (family) {
     case LoginFamily::Panels:
       if (form == Refusal::ThreeFields) {
-        record.secondPasswordRequired = fieldNumber(fields[0]);
-        record.passwordLength = fieldNumber(fields[1]);
-        record.passwordTries = fieldNumber(fields[2]);
-        if (first.isEmpty()) first = defaults_.configuration(record.passwordLength);
+        if (first.isEmpty()) first = defaults.configuration(record.passwordLength);
         if (record.secondPasswordRequired == 1)
-          second = SecondPassHID.isEmpty() ? defaults_.second(record.passwordLength) : SecondPassHID;
+          second = SecondPassHID.isEmpty() ? defaults.second(record.passwordLength) : SecondPassHID;
       } else if (first.isEmpty()) {
-        first = defaults_.configuration4;
+        first = defaults.configuration4;
       }
       break;
     case LoginFamily::PirUnits:
-      if (first.isEmpty()) first = oldTavel() ? defaults_.second4 : defaults_.configuration4;
+      if (first.isEmpty()) first = oldTavel() ? defaults.second4 : defaults.configuration4;
       break;
     case LoginFamily::Communicators:
       // These devices' configuration password is the SMS password: never the panel default.
-      if (first.isEmpty() || first == defaults_.configuration4) FirstPassHID = first = defaults_.second4;
+      if (first.isEmpty() || first == defaults.configuration4) FirstPassHID = first = defaults.second4;
       break;
     default: break;
   }
@@ -164,6 +163,7 @@ void DeviceLogin::secondRefusal(LoginFamily family, Refusal form) {
 }
 
 PasswordRequest DeviceLogin::promptFor(LoginFamily family, Refusal form) const {
+  const DefaultPasswords defaults = loginHost_.defaultPasswords();
   const ConnectionRecord& record = transfer_.usbRecord();
   using Caption = LoginHost::Caption;
   auto provide = [this](Caption which) {
@@ -183,10 +183,10 @@ PasswordRequest DeviceLogin::promptFor(LoginFamily family, Refusal form) const {
         request.prefill = FirstPassHID;
         break;
       }
-      request.prefill = defaults_.configuration(record.passwordLength);
+      request.prefill = defaults.configuration(record.passwordLength);
       if (record.secondPasswordRequired == 1) {
         request.showSecond = true;
-        request.secondPrefill = defaults_.second(record.passwordLength);
+        request.secondPrefill = defaults.second(record.passwordLength);
         request.secondCaption = provide(record.deviceType == 14 && record.layoutIndex >= 9
                                             ? Caption::MasterCode
                                             : Caption::SmsPassword);
@@ -195,11 +195,11 @@ PasswordRequest DeviceLogin::promptFor(LoginFamily family, Refusal form) const {
                              QString::number(record.passwordTries);
       break;
     case LoginFamily::PirUnits:
-      request.prefill = oldTavel() ? defaults_.second4 : defaults_.configuration4;
+      request.prefill = oldTavel() ? defaults.second4 : defaults.configuration4;
       request.caption = provide(oldTavel() ? Caption::SmsPassword : Caption::AdminPassword);
       break;
     case LoginFamily::Communicators:
-      request.prefill = defaults_.second4;
+      request.prefill = defaults.second4;
       request.caption = provide(Caption::SmsPassword);
       break;
     case LoginFamily::Controllers:
@@ -262,13 +262,14 @@ bool DeviceLogin::sendLogin(const QString& first, const QString& second) {
 }
 
 bool DeviceLogin::handleControllerRefusal() {
+  const DefaultPasswords defaults = loginHost_.defaultPasswords();
   TransferTimers& timers = transfer_.timers();
   timers.timer3.stop();
   timers.timer10.stop();
   int& flag = attemptFlag(LoginFamily::Controllers);
   if (flag == 0) {
     flag = 1;
-    FirstPassHID = defaults_.second4;
+    FirstPassHID = defaults.second4;
     HID_PassEnter();
     return true;
   }

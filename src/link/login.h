@@ -38,7 +38,6 @@ struct DefaultPasswords {
   QString configuration6 = QStringLiteral("851700");
   QString second4 = QStringLiteral("9638");
   QString second6 = QStringLiteral("963800");
-  QString secondStart = QStringLiteral("8359");  // start value of SecondPassHID
 
   QString configuration(int length) const { return length == 6 ? configuration6 : configuration4; }
   QString second(int length) const { return length == 6 ? second6 : second4; }
@@ -55,6 +54,8 @@ class LoginHost {
   enum class Caption { InstallerCode, MasterCode, SmsPassword, AdminPassword };
   virtual QString caption(Caption which) const;
   virtual QString warningPicture() const { return QString(); }
+  // The default passwords as the settings hold them now.
+  virtual DefaultPasswords defaultPasswords() const { return {}; }
 };
 
 // Passwords and PINs hold digits only; anything else is refused before it is sent.
@@ -64,8 +65,9 @@ bool isDevicePassword(const QString& text);
 // the remembered or default password first, then the one the user types.
 class DeviceLogin {
  public:
+  // `firstPass` and `secondPass` are the window's FirstPassHID and SecondPassHID.
   DeviceLogin(ConfigurationTransfer& transfer, PasswordPrompt& prompt, TransferHost& host,
-              LoginHost& loginHost, DefaultPasswords defaults = {});
+              LoginHost& loginHost, QString& firstPass, QString& secondPass);
 
   // True when the reply was a login reply of the family and was handled.
   bool handleReply(const QByteArray& reply, const TransferFamily& family);
@@ -76,20 +78,19 @@ class DeviceLogin {
   // The prompt the start page's open action shows for a device waiting for its password.
   void askFromStartPage(int deviceType);
 
-  void setDefaults(const DefaultPasswords& defaults);
-  const DefaultPasswords& defaults() const { return defaults_; }
   // A device identified anew starts its login from the beginning.
   void reset();
 
-  QString FirstPassHID;
-  QString SecondPassHID;
+  QString& FirstPassHID;   // the configuration password last given to the device
+  QString& SecondPassHID;  // the second password of the devices that need two
 
  private:
   enum class Refusal { Plain, ThreeFields };
   bool handleLogin(const QByteArray& answer, const TransferFamily& family);
   bool handleControllerRefusal();
   void accepted(const TransferFamily& family);
-  void firstRefusal(LoginFamily family, Refusal form, const QList<QByteArray>& fields);
+  void takePanelFields(const QList<QByteArray>& fields);
+  void firstRefusal(LoginFamily family, Refusal form);
   void secondRefusal(LoginFamily family, Refusal form);
   PasswordRequest promptFor(LoginFamily family, Refusal form) const;
   bool sendLogin(const QString& first, const QString& second);
@@ -103,7 +104,6 @@ class DeviceLogin {
   PasswordPrompt& prompt_;
   TransferHost& host_;
   LoginHost& loginHost_;
-  DefaultPasswords defaults_;
   int attempts_[5] = {};
   LoginFamily asking_ = LoginFamily::None;
 };

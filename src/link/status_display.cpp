@@ -64,7 +64,10 @@ bool StatusDisplay::showStatus(int connection) {
   if (row == nullptr) {
     setText(shown, kNoStatusText);
   } else {
-    if (row->text) setText(shown, row->text);
+    if (row->text) {
+      setText(shown, row->text);
+      if (qstrcmp(row->text, kNoStatusText) != 0) shown.text = host_.statusText(code, row->text);
+    }
     shown.progressBar = row->progressBar;
     applyLock(row->lock, record);
     if (!applyFollowUp(*row, connection, shown)) return false;

@@ -48,6 +48,11 @@ class StatusHost {
   virtual int SelectedDevicePage() const { return kUsbConnection; }
   // The interface text of a status text, in the active language.
   virtual QString translate(const char* english) const { return QString::fromUtf8(english); }
+  // The text of a status code's row, in the active language.
+  virtual QString statusText(int code, const char* english) const {
+    (void)code;
+    return translate(english);
+  }
 
   // The firmware update state the display reads and resets.
   virtual int reflashState() const { return 0; }

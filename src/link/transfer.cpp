@@ -154,7 +154,9 @@ void ConfigurationTransfer::acceptDump(const TransferFamily& family) {
     failRead(corruptedMessage(), Icon::Error);
     return;
   }
-  if (family.decoded) family.decoded(collector_.announcedLength());
+  const int32_t length = collector_.announcedLength();
+  collector_.reset();
+  if (family.decoded) family.decoded(length);
 }
 
 // A short or long dump: one of the shared repetitions, or the end of the read.
@@ -174,6 +176,8 @@ QString ConfigurationTransfer::corruptedMessage() const {
 }
 
 void ConfigurationTransfer::failRead(const QString& message, Icon icon) {
+  // Whatever is still on its way of this dump belongs to a read that is over.
+  collector_.reset();
   timers_.timer3.stop();
   state_.FlagReadOrWrite = HidAction::Idle;
   if (!message.isEmpty()) showError(message, icon);

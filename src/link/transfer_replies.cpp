@@ -4,6 +4,8 @@
 
 bool carryTransferReply(ConfigurationTransfer& transfer, DeviceLogin& login,
                         const TransferFamily& family, const QByteArray& reply) {
+  // Replies still queued from a device that has gone away belong to no operation any more.
+  if (transfer.usbRecord().linkState != LinkIdentified) return true;
   if (transfer.handleDumpReply(reply, family) != ConfigurationTransfer::DumpOutcome::NotDump)
     return true;
   if (login.handleReply(reply, family)) return true;

@@ -63,7 +63,7 @@ TEST_F(LoginTest, PasswordWithANonDigitIsRefusedBeforeAnythingIsSent) {
   reply("cfgpsw:error\r\n");
   commands.sent.clear();
   host.locked = true;
-  for (const QString typed : {QStringLiteral("12;4"), QStringLiteral("12\r4"), QStringLiteral("1,2"),
+  for (const QString& typed : {QStringLiteral("12;4"), QStringLiteral("12\r4"), QStringLiteral("1,2"),
                               QStringLiteral("abcd")}) {
     prompt.pending = [this](const QString& a, const QString& b) {
       login.AnswerToHIDPasswordRequest(a, b);
@@ -105,7 +105,7 @@ TEST_F(LoginTest, SecondRefusalBeforeTheUserAskedOffersTheLoginOnTheStartPage) {
     void offerLoginOnStartPage() override { ++offers; }
     int offers = 0;
   } startPage;
-  DeviceLogin startLogin(transfer, prompt, host, startPage);
+  DeviceLogin startLogin(transfer, prompt, host, startPage, FirstPassHID, SecondPassHID);
   usb().passwordLength = 6;
   usb().passwordTries = 2;
   host.locked = true;
@@ -180,7 +180,7 @@ TEST_F(LoginTest, PanelArmedPartitionsReplyIsLeftToThePanel) {
 TEST_F(LoginTest, CommunicatorsNeverSendThePanelDefault) {
   useFamily(15, Dump::kCommunicators, LoginFamily::Communicators);
   usb().pageType = 15;
-  for (const QString remembered : {QStringLiteral("8517"), QString()}) {
+  for (const QString& remembered : {QStringLiteral("8517"), QString()}) {
     login.FirstPassHID = remembered;
     login.reset();
     commands.sent.clear();

@@ -533,3 +533,30 @@ TEST_F(TransferTest, WaitDisconnectAckByRemoteDevice) {
     EXPECT_EQ(transfer.WaitDisconnectAck(), c.expected) << c.type << "/" << c.layout;
   }
 }
+
+TEST_F(ReadTest, LinesAfterAFailedOrAcceptedDumpBelongToNoRead) {
+  QList<QByteArray> lines = dumpOf(imageOf(600));
+  QList<QByteArray> bad = lines;
+  bad[2].replace(12, 1, "G");
+  feed(bad);
+  EXPECT_EQ(usb().statusCode, 20);
+  EXPECT_TRUE(commands.sent.isEmpty());
+  EXPECT_FALSE(timer3.isActive());
+
+  feed(lines);
+  EXPECT_EQ(decodedLength, 600);
+  decodedLength = -1;
+  reply(lines.last());
+  EXPECT_EQ(decodedLength, -1);
+  EXPECT_TRUE(commands.sent.isEmpty());
+}
+
+TEST_F(ReadTest, RepliesOfADeviceNoLongerIdentifiedAreDropped) {
+  transfer.requestDump(5000);
+  commands.sent.clear();
+  usb().linkState = LinkLost;
+  feed(dumpOf(imageOf(600)));
+  EXPECT_TRUE(reply("cfgpsw:error\r\n"));
+  EXPECT_EQ(decodedLength, -1);
+  EXPECT_TRUE(commands.sent.isEmpty());
+}

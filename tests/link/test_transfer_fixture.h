@@ -68,12 +68,13 @@ class RecordingPasswordPrompt final : public PasswordPrompt {
 
 // A transfer over a recording link with the window's timers, which tests tick by hand.
 struct TransferRig {
-  TransferRig()
+  // Over the recording link, or over `link` (the real command layer).
+  explicit TransferRig(DeviceCommands* link = nullptr)
       : block(new buffer),
-        transfer(*block, commands, state, writeBuffer, writeDelay,
+        transfer(*block, link ? *link : commands, state, writeBuffer, writeDelay,
                  TransferTimers{timer2, timer3, timer10, WriteHidTimer, requestBusyTimer}, host,
                  nullptr, families),
-        login(transfer, prompt, host, loginHost) {
+        login(transfer, prompt, host, loginHost, FirstPassHID, SecondPassHID) {
     clearStateBlock(*block);
     usb().linkState = LinkIdentified;
     usb().pageLoaded = 1;
@@ -124,6 +125,8 @@ struct TransferRig {
   ConfigurationTransfer transfer;
   RecordingPasswordPrompt prompt;
   LoginHost loginHost;
+  QString FirstPassHID = QStringLiteral("8517");   // the window's start values
+  QString SecondPassHID = QStringLiteral("8359");
   DeviceLogin login;
   RecordingPrompts messages;
   RawImageRecord kept{};
