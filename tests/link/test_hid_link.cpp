@@ -1,9 +1,14 @@
 // The HID link against a device on the simulated device's wire, one report at a time.
 #include <gtest/gtest.h>
 
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "link/hid_control.h"
 #include "link/hidapi_port.h"
@@ -217,6 +222,59 @@ TEST_F(ProgramFolderTest, AListedDeviceThatCannotBeOpenedIsNotConnectedAndIsExpl
   port.listed = true;
   link.HIDtimer_Tick();
   EXPECT_EQ(todaysErrorLog().count("/dev/hidraw7"), 2);
+}
+
+// A port that announces its changes on a pipe, as the system's hot-plug notifications do.
+class AnnouncingPort final : public DevicePort {
+ public:
+  AnnouncingPort() { EXPECT_EQ(::pipe2(pipe_, O_NONBLOCK), 0); }
+  ~AnnouncingPort() override {
+    ::close(pipe_[0]);
+    ::close(pipe_[1]);
+  }
+  std::vector<DeviceListing> enumerate() override {
+    char drained[16];
+    while (::read(pipe_[0], drained, sizeof drained) == static_cast<ssize_t>(sizeof drained)) {
+    }
+    ++passes;
+    return plugged ? std::vector<DeviceListing>{{"sim", "sim"}} : std::vector<DeviceListing>{};
+  }
+  std::shared_ptr<DeviceHandle> open(const DeviceListing&, OpenFailure& failure) override {
+    failure.reason = "not a real device";
+    return nullptr;
+  }
+  int changeDescriptor() const override { return pipe_[0]; }
+  void announce(bool attached) {
+    plugged = attached;
+    EXPECT_EQ(::write(pipe_[1], "x", 1), 1);
+  }
+  bool plugged = false;
+  int passes = 0;
+
+ private:
+  int pipe_[2] = {-1, -1};
+};
+
+TEST_F(ProgramFolderTest, WithNothingListedTheLinkRestsUntilTheSystemAnnouncesADevice) {
+  auto owned = std::make_unique<AnnouncingPort>();
+  AnnouncingPort& port = *owned;
+  HIDControl link(std::move(owned));
+  QCoreApplication::processEvents();
+  link.HIDtimer_Tick();
+  EXPECT_FALSE(link.HIDtimer.isActive());
+  const int restingPasses = port.passes;
+  QEventLoop resting;
+  QTimer::singleShot(40, &resting, &QEventLoop::quit);
+  resting.exec();
+  EXPECT_EQ(port.passes, restingPasses);
+
+  port.announce(true);
+  QCoreApplication::processEvents();
+  EXPECT_GT(port.passes, restingPasses);
+  EXPECT_TRUE(link.HIDtimer.isActive());  // a listed device is tried on every tick
+  port.announce(false);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(link.HIDtimer.isActive());
 }
 
 TEST(UdevRuleTest, TheShippedRuleGrantsTheSeatUserTheDeviceAndKeepsModemManagerAway) {
