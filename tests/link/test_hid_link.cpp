@@ -54,27 +54,27 @@ class HidLinkTest : public ProgramFolderTest {
 
 struct CutCase {
   int length;
-  std::vector<int> pieces;
+  std::vector<int> slices;
 };
 
 class HidOutgoingTest : public HidLinkTest, public ::testing::WithParamInterface<CutCase> {};
 
-TEST_P(HidOutgoingTest, AMessageGoesOutIn46BytePiecesPaced) {
+TEST_P(HidOutgoingTest, AMessageGoesOutIn46ByteSlicesPaced) {
   attach();
   QByteArray message;
   for (int i = 0; i < GetParam().length; ++i) message.append(char('A' + i % 26));
   link_->enqueueOutgoing(message);
-  ASSERT_TRUE(waitForReports(GetParam().pieces.size()));
+  ASSERT_TRUE(waitForReports(GetParam().slices.size()));
   std::this_thread::sleep_for(std::chrono::milliseconds(40));  // nothing more may follow
   const auto reports = device_->received();
-  ASSERT_EQ(reports.size(), GetParam().pieces.size());
+  ASSERT_EQ(reports.size(), GetParam().slices.size());
   QByteArray joined;
   for (std::size_t i = 0; i < reports.size(); ++i) {
     const QByteArray& report = reports[i].report;
     ASSERT_EQ(report.size(), kReportSize);
     EXPECT_EQ(report[0], 0);
     const int length = static_cast<uint8_t>(report[1]);
-    EXPECT_EQ(length, GetParam().pieces[i]);
+    EXPECT_EQ(length, GetParam().slices[i]);
     joined.append(report.mid(2, length));
     EXPECT_EQ(report.mid(2 + length), QByteArray(kReportSize - 2 - length, '\0'));
     if (i > 0) {
@@ -183,6 +183,42 @@ TEST_F(HidLinkTest, TheReidentifyTimerRaisesTheStatusOnceAndIsNotRestartedWhenOn
   link_->Respondtimer_Tick();
   EXPECT_FALSE(link_->Respondtimer.isActive());
   EXPECT_EQ(events_->statuses, QList<bool>{true});
+}
+
+// The simulated device's port, counting the discovery passes.
+class CountingPort final : public DevicePort {
+ public:
+  explicit CountingPort(const QString& socket) : inner_(socket) {}
+  std::vector<DeviceListing> enumerate() override {
+    ++passes;
+    return inner_.enumerate();
+  }
+  std::shared_ptr<DeviceHandle> open(const DeviceListing& device, OpenFailure& failure) override {
+    return inner_.open(device, failure);
+  }
+  int passes = 0;
+
+ private:
+  SimPort inner_;
+};
+
+TEST_F(HidLinkTest, AMessageBoxOpenedFromTheTickDoesNotLetTheTickRunUnderneathIt) {
+  auto owned = std::make_unique<CountingPort>(socket_);
+  CountingPort& port = *owned;
+  events_.reset();
+  link_ = std::make_unique<HIDControl>(std::move(owned));
+  link_->HIDtimer.stop();
+  int nestedPasses = -1;
+  QObject::connect(link_.get(), &HIDControl::StatusChanged, link_.get(), [&] {
+    const int before = port.passes;
+    link_->HIDtimer_Tick();  // what the modal loop of a message box would do
+    nestedPasses = port.passes - before;
+  });
+  ASSERT_TRUE(tickUntil(*link_, [&] { return link_->HidConnected(); }));
+  EXPECT_EQ(nestedPasses, 0);
+  const int before = port.passes;
+  link_->HIDtimer_Tick();
+  EXPECT_EQ(port.passes, before + 1);
 }
 
 // A port whose one device is listed but refuses to open, as a hidraw node without the rule.
