@@ -9,6 +9,8 @@
 #include "core/error_log.h"
 #include "core/names.h"
 #include "core/program_folder.h"
+#include "remote/remote_manager.h"
+#include "remote/remote_parser.h"
 
 namespace {
 constexpr int kStringTableRows = 200;
@@ -133,7 +135,14 @@ void Form1::createHidLink() {
 }
 
 void Form1::createRemoteObjects() {
-  // Stand-in: the remote parser and manager are created here under key 0.
+  auto* parser = new RemoteParser();
+  wireRemoteParser(*parser);
+  auto* manager = new RemoteManager(this, parser);
+  manager->set_RemoteServerIp(RemoteServerIpAddress);
+  wireRemoteManager(*manager);
+  controlsList[RemoteManagerKey] = manager;
+  // Stand-in: TextFromFile_messages loads the messages table again and gives the manager its
+  // translated words.
 }
 
 void Form1::runFamilyPreparations() {
