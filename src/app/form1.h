@@ -87,7 +87,6 @@ class Form1 : public QMainWindow {
   // Where the remote results go; none until the voice, user database and log windows exist.
   NoRemoteWindows noRemoteWindows;
   RemoteWindows* remoteWindows = &noRemoteWindows;
-  int FlagReadOrWriteRemote = 0;
   bool remotePageEnabled = true;  // Stand-in: what DevicePageStatus does for the remote starters
 
   int GetActiveDevice(int connection);

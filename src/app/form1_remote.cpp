@@ -152,6 +152,7 @@ void Form1::CheckDevicePage(int connection) {
 }
 
 void Form1::PrintRemoteMsg(const QString& text, bool advanced) {
+  if (postToOwnerThread(this, [=, this] { PrintRemoteMsg(text, advanced); })) return;
   try {
     if (RemoteManager* manager = remoteManager()) manager->PrintMsg(text, advanced);
   } catch (const std::exception& error) {
@@ -201,6 +202,7 @@ void Form1::UpdateRemoteDevState(int state) {
 }
 
 void Form1::UpdatePeripheralsData(int connection) {
+  if (postToOwnerThread(this, [=, this] { UpdatePeripheralsData(connection); })) return;
   if (connection != kUsbConnection && connection != kRemoteConnection) return;
   parsePeripheralInfo(record(connection));
   // Stand-in: RenewRevision(connection) shows the keypad revisions here.
@@ -216,7 +218,7 @@ void Form1::UploadRemoteDeviceLanguages(const QByteArray& reply) {
   if (postToOwnerThread(this, [=, this] { UploadRemoteDeviceLanguages(reply); })) return;
   // The list keeps its leading ":", as the language choices read it.
   const qsizetype at = reply.indexOf("LANGUAGES");
-  QByteArray list = reply.mid(at + 9).trimmed();
+  const QByteArray list = (at < 0 ? reply : reply.mid(at + 9)).trimmed();
   copyToField(record(kRemoteConnection).languageList, list.constData());
 }
 

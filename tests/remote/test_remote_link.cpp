@@ -328,6 +328,36 @@ TEST_F(RemoteLinkTest, ALostLinkDropsThePendingRequestAndReportsIt) {
   EXPECT_TRUE(windows.calls.isEmpty());
 }
 
+TEST_F(RemoteLinkTest, DisconnectingEndsTheSessionAndTheRecordsLink) {
+  connectAndIdentify();
+  ASSERT_TRUE(window->RemoteReadDatabase());
+  manager->Disconnect();
+  EXPECT_EQ(fake->disconnects, 1);
+  EXPECT_EQ(manager->DeviceState(), RemoteDeviceState::NotConnected);
+  EXPECT_EQ(remote().linkState, LinkNone);
+  EXPECT_FALSE(manager->requestTimer.isActive());
+  EXPECT_FALSE(window->RemoteReadDatabase());
+}
+
+TEST_F(RemoteLinkTest, AServerThatCannotBeReachedLeavesTheDeviceNotConnected) {
+  fake->reachable = false;
+  EXPECT_FALSE(manager->Connect());
+  EXPECT_EQ(manager->DeviceState(), RemoteDeviceState::NotConnected);
+  EXPECT_TRUE(fake->sent.empty());
+}
+
+TEST_F(RemoteLinkTest, WithoutANetworkTransportTheRemoteDeviceIsNeverConnected) {
+  Form1 plain;
+  plain.PradiniaiNustatymai();
+  RemoteManager* own = plain.remoteManager();
+  ASSERT_NE(own, nullptr);
+  EXPECT_FALSE(own->Connect());
+  EXPECT_EQ(own->log().back().text, QStringLiteral("Remote connection could not be started."));
+  EXPECT_FALSE(plain.ReadSettingsFromRemote(1));
+  ASSERT_EQ(shown.texts.size(), 1);
+  EXPECT_EQ(shown.texts[0], QStringLiteral("Remote Connection with board not set."));
+}
+
 TEST_F(RemoteLinkTest, AVoiceReadArrivesInPartsAtTheirOffsetsAndNeverPastItsSize) {
   connectAndIdentify();
   ASSERT_TRUE(window->RemoteGetAudio(4096, 6));
