@@ -150,6 +150,13 @@ bool RemoteParser::parseRequestData(const RemoteReply& reply) {
   } else if (RemoteRequest::isCidLog(id)) {
     emit CIDLogReaded(cidServerOf(id), data);
   } else if (id == RemoteRequest::DatabaseRead) {
+    if (data.size() > kDatabasePacketLimit) {
+      // The device sends at most 1,024 bytes of whole entries a packet; anything else is no
+      // packet of a database, and the read ends as failed.
+      ErrorToFile(QStringLiteral("RemoteParser: database packet of %1 bytes refused").arg(data.size()));
+      indicate(true, 20);
+      return true;
+    }
     emit ProvideDatabaseData(reply.last, data);
   } else if (id == RemoteRequest::ClearLog) {
     indicate(true, repliedOk(data) ? 18 : 37);

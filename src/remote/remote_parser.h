@@ -19,6 +19,7 @@ class RemoteParser : public QObject {
   static constexpr int kConfigurationSize = 20480;  // the largest image a read may assemble
   static constexpr int kDiagnosticLengthLimit = 253;
   static constexpr int kDiagnosticBufferSize = 1024;
+  static constexpr int kDatabasePacketLimit = 1024;
 
   RemoteParser();
 

@@ -447,6 +447,12 @@ TEST_F(RemoteLinkTest, TheDatabaseRepliesReachTheWindowOfTheRemotePage) {
   EXPECT_EQ(windows.calls, QStringList({"database info 1 52 1000", "database data 1",
                                         "database delete 1", "database write 0"}));
   EXPECT_EQ(windows.lookups.front(), QStringLiteral("database 1 14"));
+
+  windows.calls.clear();
+  ASSERT_TRUE(window->RemoteReadDatabase());
+  fake->reply(RemoteRequest::DatabaseRead, QByteArray(1025, 'e'), true);  // past a packet's size
+  EXPECT_TRUE(windows.calls.isEmpty());
+  EXPECT_EQ(remote().statusCode, 20);
 }
 
 TEST_F(RemoteLinkTest, TheLogReaderGetsWholeRecordsOfTheDevicesSize) {
