@@ -9,6 +9,7 @@
 // ask and hears what came back.
 //
 // A transport may report from any thread; the listener takes care of reaching its own thread.
+// A transport stops reporting before it is destroyed (its owner clears the listener first).
 
 // One reply of the device: the request it answers and its data. A request may be answered in
 // several parts; `last` marks the part that ends it.
