@@ -3,12 +3,14 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QLabel>
-#include <QSaveFile>
 #include <QShowEvent>
 
 #include "core/error_log.h"
 #include "core/names.h"
 #include "core/program_folder.h"
+#include "link/command_layer.h"
+#include "link/device_port.h"
+#include "link/hid_control.h"
 #include "remote/remote_manager.h"
 #include "remote/remote_parser.h"
 
@@ -38,6 +40,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
   KeyWord = reservedNameWords();
 
   InitializeComponent();
+  initializeTransfer();
   InitializeComponentMine();
   controlsList.clear();
 }
@@ -130,15 +133,13 @@ void Form1::createQuickStartGuide() {
   // Stand-in: the quick start guide is created here under key 3.
 }
 
-void Form1::createHidLink() {
-  // Stand-in: the HID link is created here and its events wired.
-}
+void Form1::createHidLink() { startHidLink(makeDevicePort()); }
 
 void Form1::createRemoteObjects() {
   auto* parser = new RemoteParser();
   wireRemoteParser(*parser);
   auto* manager = new RemoteManager(this, parser);
-  manager->set_RemoteServerIp(RemoteServerIpAddress);
+  manager->set_RemoteServerIp(movra.RemoteServerIpAddress);
   wireRemoteManager(*manager);
   controlsList[RemoteManagerKey] = manager;
   // Stand-in: TextFromFile_messages loads the messages table again and gives the manager its
@@ -150,7 +151,7 @@ void Form1::runFamilyPreparations() {
 }
 
 namespace {
-// Stand-in until the HID link exists: no device is ever present.
+// Before start-up has created the HID link no device is present.
 class NoDeviceCommands final : public DeviceCommands {
  public:
   int WriteToHid(const char*, uint32_t) override { return 0; }
@@ -162,15 +163,8 @@ class NoDeviceCommands final : public DeviceCommands {
 
 DeviceCommands& Form1::hidCommands() {
   static NoDeviceCommands none;
+  if (hidCommandLayer) return *hidCommandLayer;
   return none;
-}
-
-void Form1::main_write_settings() {
-  // Stand-in: validation, encoding and the paced write of the shown configuration.
-}
-
-void Form1::ReadSettingsFromDevice(int) {
-  // Stand-in: identification, then the configuration dump.
 }
 
 void Form1::UpdateText() {
@@ -186,31 +180,6 @@ void Form1::select_page() {
   record(kUsbConnection).pageType = 0;
   record(kRemoteConnection).pageType = 0;
 }
-
-void Form1::DefaultSettings() {
-  // Stand-in: built-in defaults of every setting.
-  record(kUsbConnection).linkState = LinkNone;
-  record(kRemoteConnection).linkState = LinkNone;
-}
-
-int Form1::MovraSettingsFromFile() { return 1; }
-
-int Form1::SoftwareSetupFromFile() {
-  // Stand-in: bin.dat is kept as read and written back whole at exit.
-  QFile file(ProgramFolder::file(QStringLiteral("Resources/bin.dat")));
-  if (file.open(QIODevice::ReadOnly)) binDatText_ = QString::fromUtf8(file.readAll());
-  return 1;
-}
-
-void Form1::ShowMovraSettings() {}
-
-void Form1::SavingSetupToFile() {
-  QSaveFile file(ProgramFolder::file(QStringLiteral("Resources/bin.dat")));
-  if (!file.open(QIODevice::WriteOnly) || file.write(binDatText_.toUtf8()) < 0 || !file.commit())
-    ErrorToFile(QStringLiteral("bin.dat could not be written: ") + file.errorString());
-}
-
-void Form1::SavingMovraSettingsToFile() {}
 
 void Form1::closeEvent(QCloseEvent* event) {
   if (!closed_) {
@@ -251,7 +220,7 @@ void Form1::disposeControl(int key) {
 }
 
 void Form1::Dispose() {
-  // Stand-in: the HID link is stopped and its thread joined first.
+  disposeHidLink();
   for (QTimer* timer : {&timer2, &timer3, &timer8, &timer10, &timer11, &timer12, &IniTimer,
                         &AutoRequestTimer, &ClockRefreshTimer, &WriteHidTimer, &requestBusyTimer})
     timer->stop();

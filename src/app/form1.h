@@ -10,10 +10,23 @@
 #include <span>
 #include <vector>
 
+#include "app/settings_files.h"
+#include "app/settings_view.h"
+#include "app/form1_link_window.h"
 #include "core/raw_image_record.h"
 #include "core/state_block.h"
 #include "core/telephone.h"
 #include "link/device_commands.h"
+#include "link/serial_port.h"
+#include "link/usb_drive.h"
+#include "link/login.h"
+#include "link/status_display.h"
+#include "link/transfer.h"
+#include "link/transfer_family.h"
+
+class DevicePort;
+class HIDControl;
+class HidCommandLayer;
 
 #include "remote/remote_windows.h"
 
@@ -46,6 +59,17 @@ class Form1 : public QMainWindow {
   void ShowMovraSettings();
   void SavingSetupToFile();
   void SavingMovraSettingsToFile();
+  // Where the settings meet the widgets; the window shell installs its own (not owned). Until
+  // then a remembering stand-in keeps what it was shown.
+  void setSettingsView(settings::SettingsView* view) { settingsView_ = view; }
+  settings::SettingsView& settingsView() { return settingsView_ ? *settingsView_ : standInSettingsView_; }
+  Q_SIGNAL void settingsFileSaved(const QString& path);  // after res.dat or bin.dat was replaced
+
+  settings::MovraSettings movra;             // res.dat
+  settings::SoftwareSetup setup;             // bin.dat
+  // The passwords a login starts with: the factory ones of the settings until the user types one.
+  QString DisarmPassHID, FirstPassHID, SecondPassHID;
+  settings::SettingsTexts settingsTexts;     // filled from the main text table
 
   // ---- page switching
   void CommandMeniu(int menu);
@@ -53,10 +77,61 @@ class Form1 : public QMainWindow {
 
   // ---- HID link, command layer and identification
   DeviceCommands& hidCommands();
+  // The command layer itself, for the families' parsers and version lookups; none before start-up.
+  HidCommandLayer* hidLink() { return hidCommandLayer.get(); }
+  // Starts the link over a given port (start-up uses the system's, or the simulated device's).
+  void startHidLink(std::unique_ptr<DevicePort> port);
+  void disposeHidLink();
+  int WriteToHid(const char* text, uint32_t length);
+  void SendMsgToDevice(const QString& text);
+  int CheckHidConnection();
+  void UpdateStatus(bool present);
+  void HidParserControl(const QByteArray& message);
+  void SwitchToDeviceParsers(const char* text);
+  void PrintHidMsg(const QString& text, bool advanced);
+  // Shows the keypad revisions of a connection when it is the one shown.
+  void RenewRevision(int connection, int32_t unused = 0);
+  // Why a listed USB device is not connected (for the start page), or empty.
+  QString usbAccessProblem() const;
+  std::unique_ptr<HIDControl> usbtool;
+  std::unique_ptr<HidCommandLayer> hidCommandLayer;
+  Form1LinkWindow linkWindow{*this};
 
   // ---- configuration transfer, login and status display
   void main_write_settings();
-  void ReadSettingsFromDevice(int connection);
+  bool ReadSettingsFromDevice(int devIndex);
+  void WriteSettingsToDevice(int devIndex);
+  bool WriteSettingsToHID(int size);
+  void ProceedHidCommand(int typeId);
+  bool WaitDisconnectAck();
+  void AnswerToHIDPasswordRequest(const QString& firstPass, const QString& secondPass);
+  bool HID_PassEnter();
+  void timer2_Tick();
+  void timer3_Tick();
+  void timer8_Tick();
+  void WriteHidTimer_Tick();
+  void requestBusyTimer_Tick();
+  // The shared reply rules of a family parser: dump lines, login, busy check, write replies.
+  bool carryTransferReply(const TransferFamily& family, const QByteArray& reply);
+  // The USB device went away: the transfer drops what was pending for it.
+  void transferLinkLost();
+
+  TransferState transferState;
+  int& FlagReadOrWrite = transferState.FlagReadOrWrite;
+  int& testHIDcount = transferState.testHIDcount;
+  bool& ProceedFromStartHidEnabled = transferState.ProceedFromStartHidEnabled;
+  int& HidFirmwareIsReflashingStateId = transferState.HidFirmwareIsReflashingStateId;
+  bool AutoCheckingFw = false;
+  bool FlShowTesselNotification = false;
+  TransferFamilies transferFamilies;  // the families register their tables here
+  std::unique_ptr<ConfigurationTransfer> transfer;
+  std::unique_ptr<DeviceLogin> deviceLogin;
+  std::unique_ptr<StatusDisplay> statusDisplay;
+  // The password prompt; the window's Form4 unless a test puts its own in.
+  std::unique_ptr<PasswordPrompt> passwordPrompt;
+  class TransferSide;  // the window as the transfer's host and the status display's view
+  std::shared_ptr<TransferSide> transferSide;
+  void initializeTransfer();
 
   // ---- names, telephone numbers and image helpers
   // Fields of the framed images: read from readImage, appended to writeImage. A field outside
@@ -78,16 +153,25 @@ class Form1 : public QMainWindow {
   // ---- window shell, start page and texts
 
   // ---- USB-drive and serial links
+  UsbDriveLink usbDrive;     // DiskNumber1 is usbDrive.DiskNumber1
+  OldUsbPages oldUsbPages;   // the drive families' page and read operations
+  SerialLink serialLink;     // comport is the link's open port
+  int8_t DiskCk() { return usbDrive.DiskCk(record(kUsbConnection)); }
+  uint8_t GetDriveInfo(uint8_t index) { return usbDrive.GetDriveInfo(index, record(kUsbConnection)); }
+  int32_t IsOldUSBConnected() { return usbDrive.IsOldUSBConnected(record(kUsbConnection)); }
+  void RunConfigReadOldUSB() { usbDrive.RunConfigReadOldUSB(record(kUsbConnection), oldUsbPages); }
+  int8_t com_port() { return serialLink.com_port(); }
+  void WriteToWart(const char* Data) { serialLink.WriteToWart(Data); }
+  int8_t WaitData(int Timeout, char end_simbol, SerialLink::ReplyBuffer& str, int& bytec) {
+    return serialLink.WaitData(Timeout, end_simbol, str, bytec);
+  }
 
   // ---- remote connection
   // The remote manager (key 0, which owns the remote parser); null before start-up made it.
   RemoteManager* remoteManager() const;
-  // Stand-in: the relay server address of the installation settings.
-  QString RemoteServerIpAddress;
   // Where the remote results go; none until the voice, user database and log windows exist.
   NoRemoteWindows noRemoteWindows;
   RemoteWindows* remoteWindows = &noRemoteWindows;
-  bool remotePageEnabled = true;  // Stand-in: what DevicePageStatus does for the remote starters
 
   int GetActiveDevice(int connection);
   QObject* GetFormInstance();
@@ -209,5 +293,8 @@ class Form1 : public QMainWindow {
 
   bool loaded_ = false;
   bool closed_ = false;
-  QString binDatText_;  // stand-in store of bin.dat until the settings files are read for real
+
+  // ---- settings files
+  settings::SettingsView* settingsView_ = nullptr;
+  settings::RememberingSettingsView standInSettingsView_;
 };

@@ -117,13 +117,13 @@ void Form1::wireRemoteManager(RemoteManager& manager) {
   manager.GetActiveDevType = [this](int connection) { return GetActiveDevice(connection); };
   connect(&manager, &RemoteManager::DeviceStateChanged, this, &Form1::UpdateRemoteDevState,
           Qt::DirectConnection);
+  manager.CheckDisconnectionAckRequired = [this] { return WaitDisconnectAck(); };
   // Stand-in: the status strip and start page (UpdateRemoteState), the quick start guide's
-  // return (HideTabsPics), the wireless pages (GetRemoteDeviceActiveRfid) and the transfer
-  // (WaitDisconnectAck) answer these as they are built.
+  // return (HideTabsPics) and the wireless pages (GetRemoteDeviceActiveRfid) answer these as
+  // they are built.
   connect(&manager, &RemoteManager::ConnectionStateUpdated, this, [](int) {});
   connect(&manager, &RemoteManager::PrepareBackForWizard, this, [] {});
   manager.GetActiveRfid = [] { return 0; };
-  manager.CheckDisconnectionAckRequired = [] { return false; };
 }
 
 // ---- the main window as the remote side asks it
@@ -205,7 +205,7 @@ void Form1::UpdatePeripheralsData(int connection) {
   if (postToOwnerThread(this, [=, this] { UpdatePeripheralsData(connection); })) return;
   if (connection != kUsbConnection && connection != kRemoteConnection) return;
   parsePeripheralInfo(record(connection));
-  // Stand-in: RenewRevision(connection) shows the keypad revisions here.
+  RenewRevision(connection);
 }
 
 void Form1::UploadRemoteDevicePeripherals(const QByteArray& reply) {
@@ -284,7 +284,7 @@ bool Form1::sendRemote(RemoteManager& manager, int requestId, const QByteArray& 
 }
 
 void Form1::lockRemotePage(int statusCode, bool isProgress, int max) {
-  remotePageEnabled = false;  // Stand-in: DevicePageStatus(false)
+  linkWindow.DevicePageStatus(false);
   SetRemoteIndicationBars(statusCode != 0, statusCode, isProgress, max, 0);
 }
 

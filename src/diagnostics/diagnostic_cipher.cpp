@@ -1,11 +1,10 @@
 #include "diagnostics/diagnostic_cipher.h"
 
-#include <QFile>
-#include <QTextStream>
-
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
+#include <QFile>
+#include <QTextStream>
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -113,7 +112,10 @@ DiagnosticCodeTable CodeTableFromSettings(const QStringList& lines) {
 QStringList CodeTableSettingLines(const DiagnosticCodeTable& table) {
   QStringList lines;
   for (std::size_t i = 0; i < table.size(); ++i)
-    lines << QStringLiteral("%1[%2]=0x%3").arg(kCodeTableKey).arg(i).arg(table[i], 8, 16, QLatin1Char('0'));
+    lines << QStringLiteral("%1[%2]=0x%3")
+                 .arg(kCodeTableKey)
+                 .arg(i)
+                 .arg(table[i], 8, 16, QLatin1Char('0'));
   return lines;
 }
 
@@ -169,7 +171,8 @@ std::optional<DiagnosticWirePacket> EncipherDiagnosticFrame(std::span<const uint
   const std::size_t blocks = (plainFrame.size() + 15) / 16 * 16;
   if (!cipherBlocks(std::span<uint8_t>(padded).first(blocks), key, true)) return std::nullopt;
   DiagnosticWirePacket packet;
-  packet.length = encodeDiagnosticMessage(std::span<const uint8_t>(padded).first(blocks), packet.bytes);
+  packet.length =
+      encodeDiagnosticMessage(std::span<const uint8_t>(padded).first(blocks), packet.bytes);
   packet.bytes[packet.length++] = kDiagnosticEndByte;
   return packet;
 }
@@ -192,7 +195,8 @@ std::optional<DiagnosticFrame> DecipherDiagnosticMessage(std::span<const uint8_t
   const std::size_t blocks = (n + 15) / 16 * 16;
   const bool shaped = shapedLikeDiagnosticPacket(received);
   const auto drop = [shaped](const char* why) -> std::optional<DiagnosticFrame> {
-    if (shaped) ErrorToFile(QStringLiteral("Diagnostic answer dropped: %1").arg(QLatin1String(why)));
+    if (shaped)
+      ErrorToFile(QStringLiteral("Diagnostic answer dropped: %1").arg(QLatin1String(why)));
     return std::nullopt;
   };
   if (n < 4) return drop("shorter than a length word and CRC");

@@ -1,22 +1,22 @@
 #include "diagnostics/diagnostic_message.h"
 
 #include <QString>
-
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
 #include "core/error_log.h"
 
-static_assert(std::endian::native == std::endian::little,
-              "Float32 values are copied as they lie in memory; the devices keep them little-endian");
+static_assert(
+    std::endian::native == std::endian::little,
+    "Float32 values are copied as they lie in memory; the devices keep them little-endian");
 
 namespace {
 
 // Header of a plain answer: L, then object code and answer type as tagged Int32 values.
-constexpr std::size_t kAnswerTypedHeader = 12;   // up to and excluding the item count
-constexpr std::size_t kAnswerItemsStart = 14;    // answer types 0, 1, 2
-constexpr std::size_t kAnswerErrorEnd = 17;      // other types: tagged error value at 12..16
+constexpr std::size_t kAnswerTypedHeader = 12;  // up to and excluding the item count
+constexpr std::size_t kAnswerItemsStart = 14;   // answer types 0, 1, 2
+constexpr std::size_t kAnswerErrorEnd = 17;     // other types: tagged error value at 12..16
 
 void putBigEndian32(uint8_t* out, uint32_t value) {
   out[0] = uint8_t(value >> 24);
@@ -27,10 +27,13 @@ void putBigEndian32(uint8_t* out, uint32_t value) {
 
 std::size_t encodedSizeOf(uint8_t tag) {
   switch (tag) {
-    case TagBoolean: return 2;
+    case TagBoolean:
+      return 2;
     case TagInt32:
-    case TagFloat32: return 5;
-    default: return 0;
+    case TagFloat32:
+      return 5;
+    default:
+      return 0;
   }
 }
 
@@ -82,10 +85,14 @@ std::optional<DiagnosticValue> readValue(std::span<const uint8_t> frame, std::si
 
 std::size_t writeValue(const DiagnosticValue& value, std::span<uint8_t> out) {
   switch (value.tag) {
-    case TagBoolean: return ConstructBoolean(value.number != 0, out);
-    case TagInt32: return ConstructInt32(value.number, out);
-    case TagFloat32: return ConstructFloat(value.real, out);
-    case TagOctetString: return ConstructOctetString(value.octets, out);
+    case TagBoolean:
+      return ConstructBoolean(value.number != 0, out);
+    case TagInt32:
+      return ConstructInt32(value.number, out);
+    case TagFloat32:
+      return ConstructFloat(value.real, out);
+    case TagOctetString:
+      return ConstructOctetString(value.octets, out);
   }
   return 0;
 }
@@ -96,7 +103,8 @@ uint16_t DiagnosticCrc16(std::span<const uint8_t> data) {
   uint16_t crc = 0;
   for (uint8_t byte : data) {
     crc ^= byte;
-    for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) ? uint16_t((crc >> 1) ^ 0xA001) : uint16_t(crc >> 1);
+    for (int bit = 0; bit < 8; ++bit)
+      crc = (crc & 1) ? uint16_t((crc >> 1) ^ 0xA001) : uint16_t(crc >> 1);
   }
   return crc;
 }
@@ -168,7 +176,8 @@ DiagnosticRequest_t NewDiagnosticRequest(std::span<uint8_t> buffer, DiagReqType_
   const std::size_t limit = std::min<std::size_t>(buffer.size(), kDiagnosticLengthMax + 2);
   if (limit >= kDiagnosticRequestHeader + 2) {
     request.items = buffer.data() + kDiagnosticRequestHeader;
-    request.itemRoom = std::min<std::size_t>(limit - 2, kDiagnosticLengthMax) - kDiagnosticRequestHeader;
+    request.itemRoom =
+        std::min<std::size_t>(limit - 2, kDiagnosticLengthMax) - kDiagnosticRequestHeader;
   }
   return request;
 }
@@ -184,7 +193,8 @@ namespace {
 template <typename Write>
 DiagnosticRequest_t addItem(DiagnosticRequest_t request, Write write) {
   const std::size_t at = GetDataIndex(request);
-  if (request.items == nullptr || write(std::span<uint8_t>(request.items + at, request.itemRoom - at)) == 0) {
+  if (request.items == nullptr ||
+      write(std::span<uint8_t>(request.items + at, request.itemRoom - at)) == 0) {
     ErrorToFile(QStringLiteral("Diagnostic request for object %1: no room for another item")
                     .arg(request.objectCode, 4, 16, QLatin1Char('0')));
     return request;
@@ -202,7 +212,8 @@ DiagnosticRequest_t AddBoolToRequest(DiagnosticRequest_t request, bool value) {
   return addItem(request, [value](std::span<uint8_t> out) { return ConstructBoolean(value, out); });
 }
 
-std::size_t ConstructDiagnosticRequest(std::span<uint8_t> buffer, const DiagnosticRequest_t& request) {
+std::size_t ConstructDiagnosticRequest(std::span<uint8_t> buffer,
+                                       const DiagnosticRequest_t& request) {
   if (buffer.size() < kDiagnosticRequestHeader) return 0;
   ConstructLen(uint16_t(request.count + 2), buffer);
   ConstructInt32(uint32_t(request.type), buffer.subspan(2));
@@ -235,7 +246,8 @@ DiagnosticFrame BuildDiagnosticRequest(DiagReqType_e type, uint32_t objectCode) 
   return buildRequest(type, objectCode, [](DiagnosticRequest_t request) { return request; });
 }
 
-DiagnosticFrame BuildDiagnosticWriteRequest(uint32_t objectCode, uint32_t elementIndex, bool state) {
+DiagnosticFrame BuildDiagnosticWriteRequest(uint32_t objectCode, uint32_t elementIndex,
+                                            bool state) {
   return buildRequest(DiagWrite, objectCode, [&](DiagnosticRequest_t request) {
     return AddBoolToRequest(AddIntToRequest(request, elementIndex), state);
   });

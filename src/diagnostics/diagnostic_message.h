@@ -16,21 +16,16 @@
 #include <span>
 #include <vector>
 
-inline constexpr std::size_t kDiagnosticFrameMax = 256;   // a whole plain frame with its CRC
-inline constexpr uint16_t kDiagnosticLengthMax = 252;     // the length word L
-inline constexpr std::size_t kDiagnosticReceiveMax = 1024;  // an unstuffed USB answer
+inline constexpr std::size_t kDiagnosticFrameMax = 256;      // a whole plain frame with its CRC
+inline constexpr uint16_t kDiagnosticLengthMax = 252;        // the length word L
+inline constexpr std::size_t kDiagnosticReceiveMax = 1024;   // an unstuffed USB answer
 inline constexpr std::size_t kDiagnosticRequestHeader = 12;  // count word and two Int32 values
 inline constexpr uint32_t kObjectList = 0;  // object code 0 names the list of objects
 
 enum DiagReqType_e : int32_t { DiagRead = 0, DiagWrite = 1, DiagRunMethod = 2 };
 
-enum DiagnosticAnswerType : int32_t {
-  AnswerRead = 0,
-  AnswerWriteAck = 1,
-  AnswerMethod = 2,
-  AnswerErrorShown = 4,
-  AnswerErrorShownToo = 5,
-};
+// Answers of these types carry items; every other type carries an error value instead.
+enum DiagnosticAnswerType : int32_t { AnswerRead = 0, AnswerWriteAck = 1, AnswerMethod = 2 };
 
 enum DiagnosticTag : uint8_t {
   TagBoolean = 0x01,
@@ -77,7 +72,8 @@ std::size_t GetDataIndex(const DiagnosticRequest_t& request);
 DiagnosticRequest_t AddIntToRequest(DiagnosticRequest_t request, uint32_t value);
 DiagnosticRequest_t AddBoolToRequest(DiagnosticRequest_t request, bool value);
 // Writes the value count and the two header values; returns 12 + the item bytes.
-std::size_t ConstructDiagnosticRequest(std::span<uint8_t> buffer, const DiagnosticRequest_t& request);
+std::size_t ConstructDiagnosticRequest(std::span<uint8_t> buffer,
+                                       const DiagnosticRequest_t& request);
 std::size_t AddLenTobuffer(std::span<uint8_t> frame, uint16_t n);
 // Stores the CRC-16 of the first `length` bytes after them, high byte first; false when the
 // frame has no room for it.
@@ -102,20 +98,20 @@ bool IsDiagnosticRequest(std::span<const uint8_t> frame);
 struct DiagnosticAnsHeader_t {
   uint32_t objectCode = 0;
   int32_t answerType = 0;
-  int32_t errorValue = 0;   // answer types other than 0, 1 and 2
-  uint16_t itemCount = 0;   // answer types 0, 1 and 2
+  int32_t errorValue = 0;  // answer types other than 0, 1 and 2
+  uint16_t itemCount = 0;  // answer types 0, 1 and 2
 };
 
-// The header of a plain answer frame of at least 17 bytes (callers check first; the decoder
-// below does).
+// The header of a plain answer frame of at least 14 bytes, 17 for an error answer (callers check
+// first; the decoder below does).
 DiagnosticAnsHeader_t parseDiagnosticAnswerHeader(const uint8_t* frame);
 
 // One value of an answer.
 struct DiagnosticValue {
   DiagnosticTag tag = TagInt32;
-  uint32_t number = 0;            // Int32, and Boolean as 0 or 1
-  float real = 0;                 // Float32
-  std::vector<uint8_t> octets;    // OctetString
+  uint32_t number = 0;          // Int32, and Boolean as 0 or 1
+  float real = 0;               // Float32
+  std::vector<uint8_t> octets;  // OctetString
   bool operator==(const DiagnosticValue&) const = default;
 };
 

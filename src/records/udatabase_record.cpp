@@ -4,11 +4,11 @@
 #include <array>
 
 #include "core/error_log.h"
-#include "records/crc8.h"
+#include "core/crc8.h"
 
 namespace {
 
-constexpr int kPieceBytes = 16;
+constexpr int kChunkBytes = 16;
 constexpr int kFirstButtonAdding = 11;
 constexpr int kFirstButtonOther = 13;
 
@@ -44,23 +44,27 @@ void UDatabaseRecord::ConfirmPendingChanges() {
   pendingState = false;
 }
 
-int UDatabaseRecord::ParseIncomingMsg(const QString& data, int offset, int maxLen, int mode, int DBstatus,
-                                      bool AddOn) {
+int UDatabaseRecord::ParseIncomingMsg(const QString& data, int offset, int maxLen, int mode,
+                                      int DBstatus, bool AddOn) {
   if (maxLen < 1 || maxLen > kUserRecordMaxBytes) {
     ErrorToFile(QStringLiteral("User record %1 dropped: announced length %2 is not 1 to %3 bytes")
-                    .arg(RecordIndex).arg(maxLen).arg(kUserRecordMaxBytes));
+                    .arg(RecordIndex)
+                    .arg(maxLen)
+                    .arg(kUserRecordMaxBytes));
     buf.clear();
     return RecordWrongLength;
   }
   buf << data;
-  // The device sends the pieces in order; the offsets only tell which one is the last.
-  if (qint64(offset) + kPieceBytes < maxLen && buf.size() <= maxLen) return RecordStored;
+  // The device sends the chunks in order; the offsets only tell which one is the last.
+  if (qint64(offset) + kChunkBytes < maxLen && buf.size() <= maxLen) return RecordStored;
   QString joined;
-  for (QString piece : buf) joined += piece.remove(QStringLiteral("\r\n"));
+  for (QString chunk : buf) joined += chunk.remove(QStringLiteral("\r\n"));
   buf.clear();
   if (joined.size() != 2 * maxLen) {
     ErrorToFile(QStringLiteral("User record %1 dropped: %2 hex characters for a %3-byte record")
-                    .arg(RecordIndex).arg(joined.size()).arg(maxLen));
+                    .arg(RecordIndex)
+                    .arg(joined.size())
+                    .arg(maxLen));
     return RecordWrongLength;
   }
   return ParseRecord(joined, mode, DBstatus, AddOn);
@@ -74,7 +78,8 @@ int UDatabaseRecord::ParseRecord(const QString& recordHex, int mode, int DBstatu
   std::array<uint8_t, kUserRecordSize> received{};
   std::copy_n(bytes.begin(), received.size(), received.begin());
   crc = crc8(std::span<const uint8_t>(received).first(kUserRecordCrcSpan));  // as received
-  dbRecord = UserRecordFromBytes(std::span<const uint8_t>(bytes).first(std::min(count, kUserRecordSize)));
+  dbRecord =
+      UserRecordFromBytes(std::span<const uint8_t>(bytes).first(std::min(count, kUserRecordSize)));
   if (mode == kRecordPlainRead) return RecordStored;
   return checkBeforeWrite(DBstatus, AddOne);
 }

@@ -1,20 +1,19 @@
 #pragma once
 
 // One slot of a device's user database as the tool sees it: the device copy (what the slot is
-// believed to hold) and the pending copy (what the tool wants it to hold), the hex pieces in which
+// believed to hold) and the pending copy (what the tool wants it to hold), the hex chunks in which
 // the device sends the slot, and the check, before a write, that the slot still holds what the
 // tool believes.
 
 #include <QString>
 #include <QStringList>
-
 #include <cstdint>
 
 #include "records/user_record.h"
 
 // What the window does with a parsed record.
 enum UserRecordResult : int32_t {
-  RecordStored = 0,       // piece stored, or a plain read finished
+  RecordStored = 0,       // chunk stored, or a plain read finished
   RecordWrongLength = 1,  // the joined text had the wrong length; nothing changed
   RecordOverwrite = 2,    // the device slot may be overwritten
   RecordKeepDevice = 3,   // keep the device's record
@@ -64,8 +63,9 @@ class UDatabaseRecord {
   void ConfirmPendingChanges();
   bool IsPendingTheSame() const { return SameUserRecord(pending_dbRecord, dbRecord); }
 
-  // Feeds one hex piece of `maxLen` record bytes that starts at `offset`.
-  int ParseIncomingMsg(const QString& data, int offset, int maxLen, int mode, int DBstatus, bool AddOn);
+  // Feeds one hex chunk of `maxLen` record bytes that starts at `offset`.
+  int ParseIncomingMsg(const QString& data, int offset, int maxLen, int mode, int DBstatus,
+                       bool AddOn);
   int ParseRecord(const QString& recordHex, int mode, int DBstatus, bool AddOne);
 
  private:

@@ -1,14 +1,13 @@
 #include "records/user_record.h"
 
 #include <QByteArray>
-
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <limits>
 
 #include "core/state_block.h"
-#include "records/crc8.h"
+#include "core/crc8.h"
 
 namespace {
 
@@ -27,7 +26,8 @@ void putLittle(uint8_t* out, uint32_t value) {
 }
 
 uint32_t littleAt(const uint8_t* in) {
-  return uint32_t(in[0]) | (uint32_t(in[1]) << 8) | (uint32_t(in[2]) << 16) | (uint32_t(in[3]) << 24);
+  return uint32_t(in[0]) | (uint32_t(in[1]) << 8) | (uint32_t(in[2]) << 16) |
+         (uint32_t(in[3]) << 24);
 }
 
 // Bytes 0..47, common to both forms. Text bytes are copied up to the field's terminator.
@@ -87,8 +87,12 @@ sRecordUserInfo_v2 EmptyUserRecord() {
   return record;
 }
 
-void SetUserNumber(sRecordUserInfo_v2& record, const QString& number) { setText(record.telNumber, number); }
-void SetUserName(sRecordUserInfo_v2& record, const QString& name) { setText(record.userName, name); }
+void SetUserNumber(sRecordUserInfo_v2& record, const QString& number) {
+  setText(record.telNumber, number);
+}
+void SetUserName(sRecordUserInfo_v2& record, const QString& name) {
+  setText(record.userName, name);
+}
 QString UserNumber(const sRecordUserInfo_v2& record) { return textOf(record.telNumber); }
 QString UserName(const sRecordUserInfo_v2& record) { return textOf(record.userName); }
 
@@ -96,7 +100,8 @@ UserRecordBytes UserRecordImage(const sRecordUserInfo_v2& record, CheckByte chec
   UserRecordBytes image{};
   writeCommon(record, image.data());
   std::copy(std::begin(record.reserved), std::end(record.reserved), image.begin() + 48);
-  if (checkByte == CheckByte::Crc) image.back() = crc8(std::span<const uint8_t>(image).first(image.size() - 1));
+  if (checkByte == CheckByte::Crc)
+    image.back() = crc8(std::span<const uint8_t>(image).first(image.size() - 1));
   return image;
 }
 
@@ -152,15 +157,16 @@ std::optional<int32_t> UtcSeconds(const UtcMinute& time) {
     return std::nullopt;
   const sys_seconds moment = sys_days(date) + hours(time.hour) + minutes(time.minute);
   const int64_t seconds = moment.time_since_epoch().count();
-  if (seconds < std::numeric_limits<int32_t>::min() || seconds > std::numeric_limits<int32_t>::max())
+  if (seconds < std::numeric_limits<int32_t>::min() ||
+      seconds > std::numeric_limits<int32_t>::max())
     return std::nullopt;
   return int32_t(seconds);
 }
 
 bool SameUserRecord(const sRecordUserInfo_v2& a, const sRecordUserInfo_v2& b) {
   // "No expiry" breaks down as the unsigned value, far from any real date.
-  const bool sameExpiry = a.deleteTime == b.deleteTime ||
-                          BreakDownUtc(uint32_t(a.deleteTime)) == BreakDownUtc(uint32_t(b.deleteTime));
+  const bool sameExpiry = a.deleteTime == b.deleteTime || BreakDownUtc(uint32_t(a.deleteTime)) ==
+                                                              BreakDownUtc(uint32_t(b.deleteTime));
   return UserNumber(a) == UserNumber(b) && UserName(a) == UserName(b) && a.relayNr == b.relayNr &&
          a.schedulerMask == b.schedulerMask && sameExpiry && a.ringCounter == b.ringCounter &&
          a.ringCounterStatus == b.ringCounterStatus;
@@ -170,9 +176,12 @@ UserRecordTexts DescribeUserRecord(const sRecordUserInfo_v2& record, const QStri
   UserRecordTexts texts;
   texts.number = UserNumber(record);
   texts.name = UserName(record);
-  texts.output = record.relayNr == 2 ? QStringLiteral("2") : record.relayNr == 3 ? bothText : QStringLiteral("1");
+  texts.output = record.relayNr == 2   ? QStringLiteral("2")
+                 : record.relayNr == 3 ? bothText
+                                       : QStringLiteral("1");
   for (int k = 1; k <= kSchedulers; ++k)
-    if (record.schedulerMask & (1u << (k - 1))) texts.schedulers += QString::number(k) + QLatin1Char(';');
+    if (record.schedulerMask & (1u << (k - 1)))
+      texts.schedulers += QString::number(k) + QLatin1Char(';');
   if (record.deleteTime == kUserTimeNone) {
     texts.validUntil = QStringLiteral("N/A");
   } else {

@@ -5,7 +5,6 @@
 // text fields of one byte per character, NUL-terminated inside the field.
 
 #include <QString>
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +20,7 @@ struct sRecordUserInfo_v2 {
   uint32_t ringCounter;        // 0xFFFFFFFF not set
   uint32_t ringCounterStatus;  // 0xFFFFFFFF not set
   uint8_t reserved[3];
-  uint8_t checkByte;           // CRC-8 of bytes 0..50 where the record is stored whole, else 0
+  uint8_t checkByte;  // CRC-8 of bytes 0..50 where the record is stored whole, else 0
 };
 
 struct sRecordUserInfo_v3 {
@@ -32,9 +31,9 @@ struct sRecordUserInfo_v3 {
   int32_t deleteTime;
   uint32_t ringCounter;
   uint32_t ringCounterStatus;
-  int32_t startTime;           // valid from, same encoding as deleteTime; -1 none
+  int32_t startTime;  // valid from, same encoding as deleteTime; -1 none
   uint8_t reserved[3];
-  uint8_t checkByte;           // CRC-8 of bytes 0..54
+  uint8_t checkByte;  // CRC-8 of bytes 0..54
 };
 
 static_assert(sizeof(sRecordUserInfo_v2) == 52);

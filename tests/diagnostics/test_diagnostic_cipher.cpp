@@ -2,7 +2,6 @@
 
 #include <QDate>
 #include <QFile>
-
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -47,26 +46,30 @@ TEST(DiagnosticCipherBlock, ReproducesTheFips197Aes128Example) {
 
 TEST(DiagnosticKey, IsBuiltFromTheTableAndTheDigitsAsTheDeviceBuildsIt) {
   const DiagnosticCodeTable& table = DefaultCodeTable();
-  EXPECT_EQ(table, sim::diagnostic::defaultCodeTable()) << "the tool and the devices share one table";
+  EXPECT_EQ(table, sim::diagnostic::defaultCodeTable())
+      << "the tool and the devices share one table";
   EXPECT_EQ(generateKey('7', table), table[7] + 55u);
 
   const auto four = CreateEncryptionKey(code("8517"), table);
   ASSERT_TRUE(four);
   EXPECT_EQ(wordsOf(*four), (std::array<uint32_t, 4>{table[8] + '8', table[5] + '5', table[1] + '1',
-                                                    table[7] + '7'}));
+                                                     table[7] + '7'}));
   const auto six = CreateEncryptionKey(code("851700"), table);
   ASSERT_TRUE(six);
   EXPECT_EQ(wordsOf(*six)[0], wordsOf(*four)[0] + table[0]);
   EXPECT_EQ(wordsOf(*six)[1], wordsOf(*four)[1] + table[0]);
-  EXPECT_EQ(wordsOf(*six)[2], wordsOf(*four)[2]) << "words 2 and 3 follow the third and fourth digit alone";
+  EXPECT_EQ(wordsOf(*six)[2], wordsOf(*four)[2])
+      << "words 2 and 3 follow the third and fourth digit alone";
   EXPECT_EQ(wordsOf(*six)[3], wordsOf(*four)[3]);
 
   // A wrapping sum: the largest entries still give a key the device agrees with.
   const DiagnosticCodeTable wide = {0xFFFFFFFFu, 0xFFFFFFF0u, 2, 3, 4, 5, 6, 7, 8, 9};
   for (const char* admin : {"0000", "101010", "9638", "963800"}) {
     const sim::diagnostic::CodeTable simWide(wide);
-    EXPECT_EQ(CreateEncryptionKey(code(admin), wide), sim::diagnostic::keyFor(admin, simWide)) << admin;
-    EXPECT_EQ(CreateEncryptionKey(code(admin), table), sim::diagnostic::keyFor(admin, table)) << admin;
+    EXPECT_EQ(CreateEncryptionKey(code(admin), wide), sim::diagnostic::keyFor(admin, simWide))
+        << admin;
+    EXPECT_EQ(CreateEncryptionKey(code(admin), table), sim::diagnostic::keyFor(admin, table))
+        << admin;
   }
 }
 
@@ -94,7 +97,8 @@ TEST_F(DiagnosticCodeTableSetting, ComesFromResDatWithTheDefaultsAsFallback) {
   expected[0] = 0x11223344u;
   expected[9] = 4000000000u;
   EXPECT_EQ(read, expected);
-  EXPECT_EQ(CodeTableFromSettings(CodeTableSettingLines(expected)), expected) << "written lines read back";
+  EXPECT_EQ(CodeTableFromSettings(CodeTableSettingLines(expected)), expected)
+      << "written lines read back";
 }
 
 class DiagnosticChannelTest : public ProgramFolderTest {
@@ -134,8 +138,10 @@ TEST_F(DiagnosticChannelTest, RequestsReachTheDevicePaddedEncipheredAndStuffed) 
     const Bytes body(wire.begin(), wire.end() - 1);
     EXPECT_EQ(sim::diagnostic::unstuff(body).size(), c.padded);
     // The device deciphers the padding too: a write request carries nine 'H' after its CRC.
-    const Bytes deciphered = sim::diagnostic::aesBlocks(sim::diagnostic::unstuff(body), key_, false);
-    EXPECT_EQ(Bytes(deciphered.begin(), deciphered.begin() + c.frame.length), bytesOf(c.frame.view()));
+    const Bytes deciphered =
+        sim::diagnostic::aesBlocks(sim::diagnostic::unstuff(body), key_, false);
+    EXPECT_EQ(Bytes(deciphered.begin(), deciphered.begin() + c.frame.length),
+              bytesOf(c.frame.view()));
     EXPECT_TRUE(std::all_of(deciphered.begin() + c.frame.length, deciphered.end(),
                             [](uint8_t b) { return b == 'H'; }));
     EXPECT_EQ(sim::diagnostic::fromWire(body, key_), bytesOf(c.frame.view()));
@@ -154,7 +160,8 @@ TEST_F(DiagnosticChannelTest, StuffsCipherBytesThatLookLikeLineEnds) {
     const Bytes wire = bytesOf(EncipherDiagnosticFrame(frame.view(), connection_)->view());
     EXPECT_GT(wire.size(), 17u) << "stuffing made it longer";
     EXPECT_EQ(std::count(wire.begin(), wire.end(), 0x0D), 1);
-    EXPECT_EQ(sim::diagnostic::fromWire(Bytes(wire.begin(), wire.end() - 1), key_), bytesOf(frame.view()));
+    EXPECT_EQ(sim::diagnostic::fromWire(Bytes(wire.begin(), wire.end() - 1), key_),
+              bytesOf(frame.view()));
     return;
   }
   FAIL() << "no object code enciphers to a line-end byte";
@@ -165,7 +172,8 @@ TEST_F(DiagnosticChannelTest, AnswersFromTheDeviceDecipherAndDecode) {
   const Bytes answer = d::answerFrame(0, 0, {d::int32(0x0101), d::int32(0x0205), d::int32(0x0401)});
   Bytes wire = d::toWire(answer, key_);
   wire.push_back(0x0A);  // the line feed the reassembly ends on; the dispatch drops the last byte
-  const auto frame = DecipherDiagnosticMessage(std::span<const uint8_t>(wire).first(wire.size() - 1), connection_);
+  const auto frame =
+      DecipherDiagnosticMessage(std::span<const uint8_t>(wire).first(wire.size() - 1), connection_);
   ASSERT_TRUE(frame);
   EXPECT_EQ(bytesOf(frame->view()), answer);
   const auto decoded = DecodeDiagnosticAnswer(frame->view());
@@ -214,7 +222,47 @@ TEST_F(DiagnosticChannelTest, LoadsTheTableFromResDat) {
   DiagnosticCodeTable expected = DefaultCodeTable();
   expected[2] = 7;
   EXPECT_EQ(CodeTable(), expected);
+  EXPECT_EQ(
+      sim::diagnostic::codeTableFromResDat(path(QStringLiteral("Resources/res.dat")).toStdString()),
+      expected)
+      << "the simulated device keys from the same file";
   QFile::remove(path(QStringLiteral("Resources/res.dat")));
   LoadCodeTable();
   EXPECT_EQ(CodeTable(), DefaultCodeTable()) << "no file: the defaults";
+}
+
+TEST_F(DiagnosticChannelTest, AWholeExchangeWithTheDeviceOverTheCipheredChannel) {
+  namespace d = sim::diagnostic;
+  // The tool asks for the object list; the device deciphers the request and answers it.
+  const auto request =
+      EncipherDiagnosticFrame(BuildDiagnosticRequest(DiagRead, kObjectList).view(), connection_);
+  ASSERT_TRUE(request);
+  const Bytes wire = bytesOf(request->view());
+  const auto plain = d::fromWire(Bytes(wire.begin(), wire.end() - 1), key_);
+  ASSERT_TRUE(plain);
+  const auto asked = d::parseRequest(*plain);
+  ASSERT_TRUE(asked);
+  ASSERT_EQ(asked->objectCode, 0u);
+  const Bytes answer = d::answerFrame(0, 0, {d::int32(0x0101), d::int32(0x0103), d::int32(0x0205)});
+  Bytes reply = d::toWire(answer, key_);
+  reply.push_back(0x0A);
+  // The tool deciphers the reply, decodes it and sends a write for one of the listed objects.
+  const auto frame = DecipherDiagnosticMessage(
+      std::span<const uint8_t>(reply).first(reply.size() - 1), connection_);
+  ASSERT_TRUE(frame);
+  const auto list = DecodeDiagnosticAnswer(frame->view());
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->items.size(), 3u);
+  const auto write = EncipherDiagnosticFrame(
+      BuildDiagnosticWriteRequest(list->items[2].number, 1, true).view(), connection_);
+  ASSERT_TRUE(write);
+  const Bytes writeWire = bytesOf(write->view());
+  const auto written =
+      d::parseRequest(*d::fromWire(Bytes(writeWire.begin(), writeWire.end() - 1), key_));
+  ASSERT_TRUE(written);
+  EXPECT_EQ(written->type, 1u);
+  EXPECT_EQ(written->objectCode, 0x0205u);
+  ASSERT_EQ(written->items.size(), 2u);
+  EXPECT_EQ(written->items[0].number, 1u);
+  EXPECT_EQ(written->items[1].number, 1u);
 }

@@ -2,7 +2,6 @@
 
 #include <QDate>
 #include <QFile>
-
 #include <string>
 #include <vector>
 
@@ -41,23 +40,28 @@ TEST(DiagnosticRequestFrames, AreTheDocumentedBytesAndTheDeviceReadsThem) {
     Bytes expected;
   };
   const std::vector<Case> cases = {
-      {"object list", BuildDiagnosticRequest(DiagRead, kObjectList),
-       {0x00, 0x0C, 0x00, 0x02, 0x02, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x7E, 0xC2}},
-      {"write 0x0401 element 3 on", BuildDiagnosticWriteRequest(0x0401, 3, true),
-       {0x00, 0x13, 0x00, 0x04, 0x02, 0x00, 0x00, 0x00, 0x01, 0x02, 0x00, 0x00, 0x04, 0x01,
-        0x02, 0x00, 0x00, 0x00, 0x03, 0x01, 0xFF, 0xAB, 0xFC}},
+      {"object list",
+       BuildDiagnosticRequest(DiagRead, kObjectList),
+       {0x00, 0x0C, 0x00, 0x02, 0x02, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x7E,
+        0xC2}},
+      {"write 0x0401 element 3 on",
+       BuildDiagnosticWriteRequest(0x0401, 3, true),
+       {0x00, 0x13, 0x00, 0x04, 0x02, 0x00, 0x00, 0x00, 0x01, 0x02, 0x00, 0x00,
+        0x04, 0x01, 0x02, 0x00, 0x00, 0x00, 0x03, 0x01, 0xFF, 0xAB, 0xFC}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(bytesOf(c.frame.view()), c.expected) << c.what;
     EXPECT_TRUE(IsDiagnosticRequest(c.frame.view())) << c.what;
   }
   // The device reads back what the tool meant.
-  const auto read = sim::diagnostic::parseRequest(bytesOf(BuildDiagnosticRequest(DiagRunMethod, 0x0205).view()));
+  const auto read =
+      sim::diagnostic::parseRequest(bytesOf(BuildDiagnosticRequest(DiagRunMethod, 0x0205).view()));
   ASSERT_TRUE(read);
   EXPECT_EQ(read->type, 2u);
   EXPECT_EQ(read->objectCode, 0x0205u);
   EXPECT_TRUE(read->items.empty());
-  const auto write = sim::diagnostic::parseRequest(bytesOf(BuildDiagnosticWriteRequest(0x0302, 7, false).view()));
+  const auto write =
+      sim::diagnostic::parseRequest(bytesOf(BuildDiagnosticWriteRequest(0x0302, 7, false).view()));
   ASSERT_TRUE(write);
   EXPECT_EQ(write->type, 1u);
   ASSERT_EQ(write->items.size(), 2u);
@@ -65,17 +69,20 @@ TEST(DiagnosticRequestFrames, AreTheDocumentedBytesAndTheDeviceReadsThem) {
   EXPECT_EQ(write->items[1].tag, 0x01);
   EXPECT_EQ(write->items[1].number, 0u);
   EXPECT_EQ(bytesOf(BuildDiagnosticWriteRequest(0x0302, 7, false).view()),
-            sim::diagnostic::requestFrame(1, 0x0302, {sim::diagnostic::int32(7), sim::diagnostic::boolean(false)}));
+            sim::diagnostic::requestFrame(
+                1, 0x0302, {sim::diagnostic::int32(7), sim::diagnostic::boolean(false)}));
 }
 
 using DiagnosticRequestLimits = ProgramFolderTest;
 
 TEST_F(DiagnosticRequestLimits, AFullItemAreaRefusesMoreItemsInsteadOfOverrunning) {
   std::array<uint8_t, kDiagnosticFrameMax> frame{};
-  DiagnosticRequest_t request = NewDiagnosticRequest(std::span<uint8_t>(frame).subspan(2), DiagWrite, 0x0401);
+  DiagnosticRequest_t request =
+      NewDiagnosticRequest(std::span<uint8_t>(frame).subspan(2), DiagWrite, 0x0401);
   for (int i = 0; i < 100; ++i) request = AddIntToRequest(request, uint32_t(i));
   EXPECT_EQ(request.count, 48);  // 240 item bytes under the 252-byte length limit
-  const std::size_t length = ConstructDiagnosticRequest(std::span<uint8_t>(frame).subspan(2), request);
+  const std::size_t length =
+      ConstructDiagnosticRequest(std::span<uint8_t>(frame).subspan(2), request);
   EXPECT_EQ(length, kDiagnosticLengthMax);
   EXPECT_TRUE(AddCRC16(frame, length + AddLenTobuffer(frame, uint16_t(length))));
   EXPECT_TRUE(IsDiagnosticRequest(frame));
@@ -130,7 +137,8 @@ TEST(DiagnosticStuffing, EscapesLineEndsAndUndoesIt) {
     std::array<uint8_t, 16> out{};
     EXPECT_EQ(Bytes(out.begin(), out.begin() + encodeDiagnosticMessage(c.plain, out)), c.stuffed);
     EXPECT_EQ(sim::diagnostic::stuff(c.plain), c.stuffed);
-    EXPECT_EQ(Bytes(out.begin(), out.begin() + decodeDiagnosticMessage(c.stuffed, out)), c.unstuffed);
+    EXPECT_EQ(Bytes(out.begin(), out.begin() + decodeDiagnosticMessage(c.stuffed, out)),
+              c.unstuffed);
     EXPECT_EQ(sim::diagnostic::unstuff(c.stuffed), c.unstuffed);
   }
   std::array<uint8_t, 3> tight{};
@@ -213,8 +221,10 @@ TEST_F(DiagnosticAnswerTest, RefusesShortBrokenAndInconsistentFramesWithALogLine
       {"unknown tag", resealed(unknownTag), "unknown tag"},
       {"string past the end", resealed(hugeString), "item count past the frame"},
       {"L of 253", overlong, "length word past 252"},
-      {"header cut short", resealed(Bytes{0x00, 0x06, 0x02, 0, 0, 0, 0, 0x02, 0, 0}), "shorter than its header"},
-      {"error answer without its value", resealed(Bytes{0x00, 0x0C, 0x02, 0, 0, 0, 0, 0x02, 0, 0, 0, 4, 0, 0, 0, 0}),
+      {"header cut short", resealed(Bytes{0x00, 0x06, 0x02, 0, 0, 0, 0, 0x02, 0, 0}),
+       "shorter than its header"},
+      {"error answer without its value",
+       resealed(Bytes{0x00, 0x0C, 0x02, 0, 0, 0, 0, 0x02, 0, 0, 0, 4, 0, 0, 0, 0}),
        "without its error value"},
   };
   for (const Case& c : cases) {
@@ -235,5 +245,6 @@ TEST(DiagnosticFrameCheck, RejectsAnOverlongLengthBeforeLookingAtTheCrc) {
   frame[255] = uint8_t(crc253 >> 8);
   frame[256] = uint8_t(crc253);
   EXPECT_FALSE(IsDiagnosticRequest(frame)) << "L = 253 is rejected even with a matching CRC";
-  EXPECT_FALSE(IsDiagnosticRequest(Bytes{0x00, 0x0C})) << "a frame shorter than its length word says";
+  EXPECT_FALSE(IsDiagnosticRequest(Bytes{0x00, 0x0C}))
+      << "a frame shorter than its length word says";
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLocalSocket>
 #include <QTemporaryDir>
 
@@ -170,6 +171,23 @@ INSTANTIATE_TEST_SUITE_P(
                       IdentificationCase{"Tavel", "5.06.0", "ZU V5.06.0"},
                       IdentificationCase{"Ulmar", "1.02.0", "RASKO V1.02.0"}));
 
+// A device made for a layout index carries the firmware of that row of the tables the tool reads.
+TEST_F(SimWireTest, TakesTheFirmwareOfALayoutFromTheVersionTables) {
+  QFile tables(dir_.filePath("versions.dat"));
+  ASSERT_TRUE(tables.open(QIODevice::WriteOnly));
+  tables.write("# comment\n[Vertions_Mavrel]\nVer 7.00 only | 0 | 0 | 7\n\n[Vertions_Norvel]\n"
+               "Ver 1.00 only | 0 | 0 | 1\nVer from 1.3 to 1.4 | 3 | 4 | 1\n");
+  tables.close();
+  sim::Options options = device("Norvel");
+  options.versionTables = tables.fileName();
+  options.layoutIndex = 1;
+  serve(options);
+  client_.send("getvertion\r");
+  EXPECT_EQ(client_.nextMessage(), "NORVEL V1.03.0\r\n");
+  options.layoutIndex = 2;  // the table has no such row
+  EXPECT_FALSE(sim::SimServer(options).start(dir_.filePath("other.sock")));
+}
+
 TEST_F(SimWireTest, SendsIdleReportsEveryTwoMillisecondsEvenWhenSilent) {
   sim::Options options = scenarioDevice("Norvel", "silent");
   serve(options);
@@ -195,6 +213,16 @@ TEST_F(SimWireTest, JoinsCommandsAcrossReportsAndSplitsThemAtTheCarriageReturn) 
   EXPECT_EQ(server_->commands(), (QStringList{"getvertion", "uptime", "uptime"}));
 }
 
+// A tool that reconnects is the device's one client; the connection before it is closed.
+TEST_F(SimWireTest, ANewClientReplacesTheOneBefore) {
+  serve(device("Norvel"));
+  ReportClient again;
+  ASSERT_TRUE(again.connectTo(socketPath()));
+  EXPECT_TRUE(client_.closedWithin(2000));
+  again.send("getvertion\r");
+  EXPECT_EQ(again.nextMessage(), "NORVEL V1.05.0\r\n");
+}
+
 TEST_F(SimWireTest, DropsOutputReportsWithABadLength) {
   serve(device("Norvel"));
   client_.sendReport("getvertion\r", 0);
@@ -209,6 +237,7 @@ struct Dump {
   int announced = -1;   // N of "Max index=<N>"
   QByteArray hex;       // the hex texts of all lines joined
   QList<int> indexes;   // the line numbers in the order sent
+  QList<QByteArray> lineEnds;  // the line end of each dump line, as sent
   bool endedWithHiden = false;
 };
 
@@ -221,6 +250,7 @@ Dump readDump(ReportClient& client) {
     const QList<QByteArray> parts = line.trimmed().split(':');
     if (parts.size() != 3 || (parts[0] != "hidcf" && parts[0] != "hiden")) break;
     dump.indexes << parts[1].toInt();
+    dump.lineEnds << line.mid(line.lastIndexOf(parts[2]) + parts[2].size());
     dump.hex += parts[2];
     if (parts[0] == "hiden") {
       dump.endedWithHiden = true;
@@ -254,6 +284,7 @@ struct DumpCase {
   int size;
   bool crc;
   const char* marker;
+  const char* lineEnd = "\r\n";
 };
 
 class SimDumpTest : public SimWireTest, public ::testing::WithParamInterface<DumpCase> {};
@@ -263,6 +294,7 @@ TEST_P(SimDumpTest, DumpsItsImageInLinesOf18BytesEndingInTheFamilyMarker) {
   sim::Options options = device(c.model);
   options.imageSize = c.size;
   options.imageCrc = c.crc;
+  options.dumpLineEnd = c.lineEnd;
   serve(options);
   client_.send("getdatadump\r");
   const Dump dump = readDump(client_);
@@ -271,7 +303,10 @@ TEST_P(SimDumpTest, DumpsItsImageInLinesOf18BytesEndingInTheFamilyMarker) {
   ASSERT_EQ(dump.hex.size(), 2 * c.size);
   EXPECT_TRUE(dump.endedWithHiden);
   EXPECT_EQ(dump.indexes.size(), (c.size + 17) / 18);
-  for (int i = 0; i < dump.indexes.size(); ++i) EXPECT_EQ(dump.indexes[i], i);
+  for (int i = 0; i < dump.indexes.size(); ++i) {
+    EXPECT_EQ(dump.indexes[i], i);
+    EXPECT_EQ(dump.lineEnds[i], c.lineEnd);
+  }
   EXPECT_EQ(dump.hex, dump.hex.toUpper());
   EXPECT_EQ(image, server_->storedImage());
   EXPECT_TRUE(dump.hex.endsWith(c.marker));
@@ -292,7 +327,8 @@ INSTANTIATE_TEST_SUITE_P(Families, SimDumpTest,
                                            DumpCase{"Sorvi", 4096, true, "223355AA"},
                                            DumpCase{"Dunvi", 1000, false, "223355AA"},
                                            DumpCase{"Jeltra", 2048, true, "023355AA"},
-                                           DumpCase{"Zelko", 300, false, "0488151A"}));
+                                           DumpCase{"Zelko", 300, false, "0488151A"},
+                                           DumpCase{"Wendo", 360, false, "0488151A", "\n"}));
 
 TEST_F(SimWireTest, StoresWriteLinesOnlyOnTheCommitAndAcknowledgesIt) {
   serve(device("Norvel"));
@@ -363,6 +399,40 @@ TEST_F(SimWireTest, ControllerTakesThePasswordWithTheReadRequest) {
   EXPECT_EQ(server_->commands(), (QStringList{"getdata:1234", "getdata:9638"}));
 }
 
+struct RequestCase {
+  const char* model;
+  const char* scenario;
+  const char* password;
+  const char* command;
+  const char* reply;  // empty: none
+};
+
+class SimRequestTest : public SimWireTest, public ::testing::WithParamInterface<RequestCase> {};
+
+TEST_P(SimRequestTest, AnswersASingleRequestInItsFamilyForm) {
+  const RequestCase& c = GetParam();
+  sim::Options options = scenarioDevice(c.model, c.scenario);
+  options.password = c.password;
+  serve(options);
+  client_.send(QByteArray(c.command) + '\r');
+  EXPECT_EQ(client_.nextMessage(*c.reply ? 2000 : 200), *c.reply ? QByteArray(c.reply) + "\r\n" : QByteArray());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, SimRequestTest,
+    ::testing::Values(RequestCase{"Sorvi", "", "", "getgprscfgstatus", "getgprscfgstatus:1"},
+                      RequestCase{"Sorvi", "gprs-active", "", "getgprscfgstatus", "getgprscfgstatus:0"},
+                      RequestCase{"Norvel", "", "", "uptime", "UPT 3600"},
+                      RequestCase{"Norvel", "", "8517", "iButton:8517;9638", "iButton:ok"},
+                      RequestCase{"Norvel", "", "8517", "iButton:1234", "iButton:error"},
+                      RequestCase{"Wendo", "", "9638", "getdatadump", "cfgpsw:error"},
+                      RequestCase{"Wendo", "", "9638", "cfgpsw:9638", "cfgpsw:ok"},
+                      RequestCase{"Feskal", "", "9638", "writeconfig:9638", "writeconfig:ok"},
+                      RequestCase{"Feskal", "", "9638", "writeconfig:8517", "writeconfig:wrong psw"},
+                      RequestCase{"Feskal", "", "9638", "writeiapbuf", "writeconfig:psw"},
+                      RequestCase{"Jeltra", "", "9638", "cfgpsw:9638", ""},
+                      RequestCase{"Norvel", "", "", "nosuchcommand", ""}));
+
 struct FaultyDumpCase {
   const char* scenario;
   int announced;
@@ -407,14 +477,18 @@ TEST_F(SimWireTest, StartingDeviceAnswersStartedBeforeItsVersion) {
   EXPECT_EQ(client_.nextMessage(), "PELKO V1.02.0\r\n");
 }
 
-TEST_F(SimWireTest, PullMidReadClosesPartWayAndTheDeviceIsGoneUntilPluggedAgain) {
+class SimPacedTest : public SimWireTest, public ::testing::WithParamInterface<int> {};
+
+// Back to back or paced, the pull comes after the part of the dump sent.
+TEST_P(SimPacedTest, PullMidReadClosesPartWayAndTheDeviceIsGoneUntilPluggedAgain) {
   sim::Options options = scenarioDevice("Norvel", "pull-mid-read");
+  options.imageSize = 720;
+  options.replyReportIntervalMs = GetParam();
   serve(options);
   client_.send("getdatadump\r");
   const Dump dump = readDump(client_);
-  EXPECT_EQ(dump.announced, 4096);
-  EXPECT_GT(dump.hex.size(), 0);
-  EXPECT_LT(dump.hex.size(), 2 * 4096);
+  EXPECT_EQ(dump.announced, 720);
+  EXPECT_EQ(dump.hex.size(), 720);  // 20 of the 40 lines
   EXPECT_FALSE(dump.endedWithHiden);
   EXPECT_TRUE(client_.closedWithin(2000));
   ReportClient again;
@@ -422,6 +496,8 @@ TEST_F(SimWireTest, PullMidReadClosesPartWayAndTheDeviceIsGoneUntilPluggedAgain)
   ASSERT_TRUE(server_->plugCable());
   EXPECT_TRUE(again.connectTo(socketPath()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Pace, SimPacedTest, ::testing::Values(0, 1));
 
 TEST_F(SimWireTest, PullMidWriteLeavesTheImageAndForgetsTheLines) {
   sim::Options options = scenarioDevice("Norvel", "pull-mid-write", 1);
@@ -462,6 +538,38 @@ TEST_P(SimCommitTest, AnswersTheCommitAsTheScenarioSays) {
 INSTANTIATE_TEST_SUITE_P(Scenarios, SimCommitTest,
                          ::testing::Values(CommitCase{"", "Raruvo Vuvozizir\r\n", true},
                                            CommitCase{"write-error", "write:error\r\n", false},
+                                           CommitCase{"commit-busy", "writeiapbuf:error\r\n", false},
+                                           CommitCase{"crc-error", "CRC ERROR\r\n", false},
+                                           CommitCase{"cfg-err", "Cfg err\r\n", false},
                                            CommitCase{"no-ack", "", true}));
+
+// After "Cfg err" the tool commits again without sending the lines again.
+TEST_F(SimWireTest, KeepsTheLinesForTheCommitRepeatedAfterCfgErr) {
+  serve(scenarioDevice("Sorvi", "cfg-err", 1));
+  const QByteArray changed = withChangedBytes(server_->storedImage());
+  sendImage(client_, changed);
+  client_.send("writeiapbuf\r");
+  EXPECT_EQ(client_.nextMessage(), "Cfg err\r\n");
+  client_.send("writeiapbuf\r");
+  EXPECT_EQ(client_.nextMessage(), "Raruvo Vuvozizir\r\n");
+  EXPECT_EQ(server_->storedImage(), changed);
+}
+
+// What devsim prints of a command: no password or PIN reaches its output.
+TEST(SimLog, MasksEveryPasswordAndPinOfACommand) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"cfgpsw:8517", "cfgpsw:****"},
+      {"cfgpsw:851700;963800", "cfgpsw:****"},
+      {"getdata:9638", "getdata:****"},
+      {"writeconfig:9638", "writeconfig:****"},
+      {"iButton:8517;9638", "iButton:****"},
+      {"clearlog:8517", "clearlog:****"},
+      {"EnterPin:1234;", "EnterPin:****"},
+      {"ropen:8517,system.log", "ropen:****,system.log"},
+      {"ropen:system.log", "ropen:system.log"},
+      {"PFW:0>2<A1B2", "PFW:0>2<A1B2"},
+  };
+  for (const auto& [command, shown] : cases) EXPECT_EQ(sim::maskedCommand(command), shown) << command;
+}
 
 }  // namespace

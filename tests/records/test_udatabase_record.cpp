@@ -2,13 +2,12 @@
 
 #include <QDate>
 #include <QFile>
-
 #include <string>
 #include <vector>
 
 #include "core/error_log.h"
-#include "records/udatabase_record.h"
 #include "records/sample_user.h"
+#include "records/udatabase_record.h"
 #include "support/program_folder_fixture.h"
 
 namespace {
@@ -27,16 +26,16 @@ class ScriptedConflictDialog : public UserRecordConflictDialog {
   int answer_;
 };
 
-
 }  // namespace
 
 class UDatabaseRecordTest : public ProgramFolderTest {
  protected:
-  // Feeds the device's pieces of a record; returns the result of the last one.
-  int feed(UDatabaseRecord& record, const sim::records::UserFields& fields, int mode, int status = 0,
-           bool adding = false, const char* lineEnd = "") {
+  // Feeds the device's chunks of a record; returns the result of the last one.
+  int feed(UDatabaseRecord& record, const sim::records::UserFields& fields, int mode,
+           int status = 0, bool adding = false, const char* lineEnd = "") {
     int result = -1;
-    for (const auto& [offset, hex] : sim::records::hexPieces(sim::records::userRecord52(fields, false)))
+    for (const auto& [offset, hex] :
+         sim::records::hexChunks(sim::records::userRecord52(fields, false)))
       result = record.ParseIncomingMsg(QString::fromStdString(hex) + QLatin1String(lineEnd), offset,
                                        int(kUserRecordSize), mode, status, adding);
     return result;
@@ -47,22 +46,26 @@ class UDatabaseRecordTest : public ProgramFolderTest {
   }
 };
 
-TEST_F(UDatabaseRecordTest, JoinsTheDevicesPiecesIntoTheDeviceCopy) {
+TEST_F(UDatabaseRecordTest, JoinsTheDevicesChunksIntoTheDeviceCopy) {
   UDatabaseRecord record(5);
-  const auto pieces = sim::records::hexPieces(sim::records::userRecord52(sampleUserFields("+37061234567"), false));
-  ASSERT_EQ(pieces.size(), 4u);
-  for (std::size_t i = 0; i + 1 < pieces.size(); ++i)
-    EXPECT_EQ(record.ParseIncomingMsg(QString::fromStdString(pieces[i].second) + "\r\n", pieces[i].first, 52,
-                                      kRecordPlainRead, 0, false),
+  const auto chunks =
+      sim::records::hexChunks(sim::records::userRecord52(sampleUserFields("+37061234567"), false));
+  ASSERT_EQ(chunks.size(), 4u);
+  for (std::size_t i = 0; i + 1 < chunks.size(); ++i)
+    EXPECT_EQ(record.ParseIncomingMsg(QString::fromStdString(chunks[i].second) + "\r\n",
+                                      chunks[i].first, 52, kRecordPlainRead, 0, false),
               RecordStored);
-  EXPECT_EQ(UserNumber(record.DeviceCopy()), QString()) << "incomplete until the piece at offset 48";
-  EXPECT_EQ(record.ParseIncomingMsg(QString::fromStdString(pieces[3].second), 48, 52, kRecordPlainRead, 0, false),
+  EXPECT_EQ(UserNumber(record.DeviceCopy()), QString())
+      << "incomplete until the chunk at offset 48";
+  EXPECT_EQ(record.ParseIncomingMsg(QString::fromStdString(chunks[3].second), 48, 52,
+                                    kRecordPlainRead, 0, false),
             RecordStored);
   EXPECT_EQ(UserNumber(record.DeviceCopy()), QStringLiteral("+37061234567"));
   EXPECT_EQ(UserName(record.DeviceCopy()), QStringLiteral("Jonas"));
   EXPECT_EQ(record.DeviceCopy().relayNr, 3);
   EXPECT_EQ(record.DeviceCopy().deleteTime, 1700000000);
-  const sim::records::Bytes sent = sim::records::userRecord52(sampleUserFields("+37061234567"), false);
+  const sim::records::Bytes sent =
+      sim::records::userRecord52(sampleUserFields("+37061234567"), false);
   EXPECT_EQ(record.Crc(), sim::records::crc8(sent, 48));
 }
 
@@ -70,21 +73,26 @@ TEST_F(UDatabaseRecordTest, AJoinOfTheWrongLengthIsDroppedAndChangesNothing) {
   UDatabaseRecord record(2);
   ASSERT_EQ(feed(record, sampleUserFields("+37061234567"), kRecordPlainRead), RecordStored);
   const sRecordUserInfo_v2 before = record.DeviceCopy();
-  const std::string full = sim::records::hexPieces(sim::records::userRecord52(sampleUserFields("+37069999999"), false))[0].second;
+  const std::string full = sim::records::hexChunks(sim::records::userRecord52(
+      sampleUserFields("+37069999999"), false))[0]
+                               .second;
   for (int extra : {-2, +2}) {
-    const QString piece = QString::fromStdString(full + full + full + full).left(104 + extra);
-    EXPECT_EQ(record.ParseIncomingMsg(piece, 48, 52, kRecordPlainRead, 0, false), RecordWrongLength) << extra;
+    const QString chunk = QString::fromStdString(full + full + full + full).left(104 + extra);
+    EXPECT_EQ(record.ParseIncomingMsg(chunk, 48, 52, kRecordPlainRead, 0, false), RecordWrongLength)
+        << extra;
     EXPECT_TRUE(SameUserRecord(record.DeviceCopy(), before));
   }
   EXPECT_TRUE(errorLog().contains("User record 2 dropped"));
   for (int announced : {0, -4, 101, 100000})
-    EXPECT_EQ(record.ParseIncomingMsg(QStringLiteral("00"), 0, announced, kRecordPlainRead, 0, false),
-              RecordWrongLength)
+    EXPECT_EQ(
+        record.ParseIncomingMsg(QStringLiteral("00"), 0, announced, kRecordPlainRead, 0, false),
+        RecordWrongLength)
         << announced;
-  // A device that never sends the last piece cannot make the record grow without end.
+  // A device that never sends the last chunk cannot make the record grow without end.
   int result = RecordStored;
   for (int i = 0; i < 1000 && result == RecordStored; ++i)
-    result = record.ParseIncomingMsg(QString::fromStdString(full), 0, 52, kRecordPlainRead, 0, false);
+    result =
+        record.ParseIncomingMsg(QString::fromStdString(full), 0, 52, kRecordPlainRead, 0, false);
   EXPECT_EQ(result, RecordWrongLength);
 }
 
@@ -103,7 +111,8 @@ TEST_F(UDatabaseRecordTest, TheCheckBeforeAWriteDecidesByTheSlotAndTheWindowStat
       {"empty number", "", 0, false, 1, RecordOverwrite, false},
       {"not a number", "12a45", 0, false, 1, RecordOverwrite, false},
       {"a lone plus", "+", 0, false, 1, RecordOverwrite, false},
-      {"writing from a file", "+37061234567", kDatabaseWritingFromFile, false, 2, RecordOverwrite, false},
+      {"writing from a file", "+37061234567", kDatabaseWritingFromFile, false, 2, RecordOverwrite,
+       false},
       {"adding", "+37061234567", kDatabaseAdding, true, 1, RecordSlotTaken, false},
       {"conflict, overwrite", "+37061234567", kDatabaseAdding, false, 1, RecordOverwrite, true},
       {"conflict, keep", "37061234567", 3, false, 2, RecordKeepDevice, true},
@@ -114,7 +123,10 @@ TEST_F(UDatabaseRecordTest, TheCheckBeforeAWriteDecidesByTheSlotAndTheWindowStat
     sRecordUserInfo_v2 mine = EmptyUserRecord();
     SetUserNumber(mine, QStringLiteral("+37060000001"));
     record.LoadConfig(mine, 1);
-    EXPECT_EQ(feed(record, sampleUserFields(c.number), kRecordCheckBeforeWrite, c.status, c.adding, "\r\n"), c.expected) << c.what;
+    EXPECT_EQ(feed(record, sampleUserFields(c.number), kRecordCheckBeforeWrite, c.status, c.adding,
+                   "\r\n"),
+              c.expected)
+        << c.what;
     ASSERT_EQ(dialog.shown.size(), c.asked ? 1u : 0u) << c.what;
     if (!c.asked) continue;
     const UserRecordConflict& shown = dialog.shown[0];
@@ -127,7 +139,8 @@ TEST_F(UDatabaseRecordTest, TheCheckBeforeAWriteDecidesByTheSlotAndTheWindowStat
     EXPECT_EQ(shown.toolRecord.validUntil, QStringLiteral("N/A"));
   }
   UDatabaseRecord unattended(1);
-  EXPECT_EQ(feed(unattended, sampleUserFields("+37061234567"), kRecordCheckBeforeWrite), RecordKeepDevice)
+  EXPECT_EQ(feed(unattended, sampleUserFields("+37061234567"), kRecordCheckBeforeWrite),
+            RecordKeepDevice)
       << "with no dialog the device's record stays";
 }
 

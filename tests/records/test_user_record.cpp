@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
-
 #include <cstring>
-
 #include <string>
 #include <vector>
 
-#include "records/crc8.h"
-#include "records/user_record.h"
+#include "core/crc8.h"
 #include "records/sample_user.h"
+#include "records/user_record.h"
 
 namespace {
 
@@ -21,7 +19,9 @@ Bytes bytesOf(const std::array<uint8_t, N>& image) {
 }
 
 QByteArray hexOf(const Bytes& bytes) {
-  return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())).toHex().toUpper();
+  return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()))
+      .toHex()
+      .toUpper();
 }
 
 // The sample user, as the tool builds it.
@@ -36,7 +36,6 @@ sRecordUserInfo_v2 jonas() {
   record.ringCounterStatus = 7;
   return record;
 }
-
 
 }  // namespace
 
@@ -62,12 +61,15 @@ TEST(UserRecordImage, IsTheDocumentedBytesForGivenFields) {
       "2B33373036303031323334350000004A6F6E61730000000000000000000000"
       "030500000000F15365190000000700000000000031";
   EXPECT_EQ(hexOf(bytesOf(UserRecordImage(jonas(), CheckByte::Crc))), QByteArray(expected));
-  EXPECT_EQ(bytesOf(UserRecordImage(jonas(), CheckByte::Crc)), sim::records::userRecord52(sampleUserFields(), true));
-  EXPECT_EQ(bytesOf(UserRecordImage(jonas(), CheckByte::Zero)), sim::records::userRecord52(sampleUserFields(), false));
+  EXPECT_EQ(bytesOf(UserRecordImage(jonas(), CheckByte::Crc)),
+            sim::records::userRecord52(sampleUserFields(), true));
+  EXPECT_EQ(bytesOf(UserRecordImage(jonas(), CheckByte::Zero)),
+            sim::records::userRecord52(sampleUserFields(), false));
   EXPECT_TRUE(IsWholeRecordCrcCorrect(bytesOf(UserRecordImage(jonas(), CheckByte::Crc))));
 
   const UserRecordBytes empty = UserRecordImage(EmptyUserRecord(), CheckByte::Zero);
-  EXPECT_EQ(hexOf(bytesOf(empty)), QByteArray(62, '0') + "01" + QByteArray(8, '0') + QByteArray(24, 'F') + "00000000");
+  EXPECT_EQ(hexOf(bytesOf(empty)),
+            QByteArray(62, '0') + "01" + QByteArray(8, '0') + QByteArray(24, 'F') + "00000000");
   EXPECT_EQ(UserRecordCrc(EmptyUserRecord()), 8);
 }
 
@@ -101,7 +103,8 @@ TEST(UserRecordParse, ReadsBackWhatWasBuiltAndCutsOverlongTexts) {
   EXPECT_EQ(UserNumber(cut), QString(14, QLatin1Char('7')));
   EXPECT_EQ(UserName(cut), QString(15, QLatin1Char('7')));
 
-  const sRecordUserInfo_v2 partial = UserRecordFromBytes(Bytes{'1', '2'});  // zero-filled past the end
+  const sRecordUserInfo_v2 partial =
+      UserRecordFromBytes(Bytes{'1', '2'});  // zero-filled past the end
   EXPECT_EQ(UserNumber(partial), QStringLiteral("12"));
   EXPECT_EQ(partial.deleteTime, 0);
 
@@ -118,10 +121,8 @@ TEST(UserRecordTime, BreaksDownAndBuildsBackInPlainUtc) {
     UtcMinute time;
   };
   const std::vector<Case> cases = {
-      {0, {1970, 1, 1, 0, 0}},
-      {1700000000, {2023, 11, 14, 22, 13}},
-      {951782400, {2000, 2, 29, 0, 0}},
-      {2147483647, {2038, 1, 19, 3, 14}},
+      {0, {1970, 1, 1, 0, 0}},           {1700000000, {2023, 11, 14, 22, 13}},
+      {951782400, {2000, 2, 29, 0, 0}},  {2147483647, {2038, 1, 19, 3, 14}},
       {4294967295, {2106, 2, 7, 6, 28}},  // "no expiry" read as unsigned
       {-60, {1969, 12, 31, 23, 59}},
   };
@@ -153,7 +154,8 @@ TEST(UserRecordCompare, ComparesSevenFieldsAndValidUntilToTheMinute) {
   differing[5].deleteTime = kUserTimeNone;
   differing[6].ringCounter = 26;
   differing[7].ringCounterStatus = kUserCounterNotSet;
-  for (std::size_t i = 0; i < differing.size(); ++i) EXPECT_FALSE(SameUserRecord(base, differing[i])) << i;
+  for (std::size_t i = 0; i < differing.size(); ++i)
+    EXPECT_FALSE(SameUserRecord(base, differing[i])) << i;
 }
 
 TEST(UserRecordTexts, ShowTheFieldsAsTheConflictDialogDoes) {
@@ -174,6 +176,7 @@ TEST(UserRecordTexts, ShowTheFieldsAsTheConflictDialogDoes) {
   for (uint8_t relay : {0, 4, 255}) {
     sRecordUserInfo_v2 odd = EmptyUserRecord();
     odd.relayNr = relay;
-    EXPECT_EQ(DescribeUserRecord(odd, QStringLiteral("BOTH")).output, QStringLiteral("1")) << int(relay);
+    EXPECT_EQ(DescribeUserRecord(odd, QStringLiteral("BOTH")).output, QStringLiteral("1"))
+        << int(relay);
   }
 }

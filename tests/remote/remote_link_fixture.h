@@ -23,7 +23,7 @@ class RemoteLinkTest : public ProgramFolderTest {
     ProgramFolderTest::SetUp();
     installDefaultResources();
     window = std::make_unique<Form1>();
-    window->RemoteServerIpAddress = QStringLiteral("relay.example");
+    window->movra.RemoteServerIpAddress = QStringLiteral("relay.example");
     window->PradiniaiNustatymai();
     manager = window->remoteManager();
     ASSERT_NE(manager, nullptr);

@@ -91,10 +91,11 @@ struct Starter {
   int request;
   QByteArray data;
   int status;  // stored when the request went out; -1 for none
+  bool locksPage;
 };
 
 const Starter kStarters[] = {
-    {"ReadSettings", [](Form1& w) { return w.ReadSettingsFromRemote(1); }, 4, "", 3},
+    {"ReadSettings", [](Form1& w) { return w.ReadSettingsFromRemote(1); }, 4, "", 3, false},
     {"WriteSettings",
      [](Form1& w) {
        ConnectionRecord& remote = w.record(kRemoteConnection);
@@ -103,21 +104,22 @@ const Starter kStarters[] = {
        std::memcpy(remote.configImage, "ABCD", 4);
        return w.WriteSettingsToRemote();
      },
-     5, "ABCD", 1},
-    {"GetAudio", [](Form1& w) { return w.RemoteGetAudio(4096, 512); }, 11, "4096:512", 53},
+     5, "ABCD", 1, true},
+    {"GetAudio", [](Form1& w) { return w.RemoteGetAudio(4096, 512); }, 11, "4096:512", 53, true},
     {"WriteAudio", [](Form1& w) { return w.RemoteWriteAudio("\x01\x02\x03", 8192); }, 13,
-     "8192:3:\x01\x02\x03", 45},
-    {"DeleteAudio", [](Form1& w) { return w.RemoteDeleteAudio(4096); }, 12, "4096:2:", 46},
-    {"ReadDatabase", [](Form1& w) { return w.RemoteReadDatabase(); }, 49, "", 17},
+     "8192:3:\x01\x02\x03", 45, true},
+    {"DeleteAudio", [](Form1& w) { return w.RemoteDeleteAudio(4096); }, 12, "4096:2:", 46, true},
+    {"ReadDatabase", [](Form1& w) { return w.RemoteReadDatabase(); }, 49, "", 17, true},
     {"WriteDatabase", [](Form1& w) { return w.RemoteWriteDatabase(3, "abc"); }, 51,
-     "WRITEDATABASE:3:abc", -1},
+     "WRITEDATABASE:3:abc", -1, false},
     {"DeleteDatabase", [](Form1& w) { return w.RemoteDeleteDatabase(); }, 52,
-     "WRITEDATABASE:DELETE", -1},
-    {"ReadLog", [](Form1& w) { return w.RemoteReadLog(); }, 43, "", -1},
-    {"ClearLog", [](Form1& w) { return w.RemoteClearLog(1, 0); }, 25, "clearlog:events.log", 36},
-    {"ReadCIDlog", [](Form1& w) { return w.RemoteReadCIDlog(1); }, 27, "", -1},
+     "WRITEDATABASE:DELETE", -1, true},
+    {"ReadLog", [](Form1& w) { return w.RemoteReadLog(); }, 43, "", -1, true},
+    {"ClearLog", [](Form1& w) { return w.RemoteClearLog(1, 0); }, 25, "clearlog:events.log", 36,
+     true},
+    {"ReadCIDlog", [](Form1& w) { return w.RemoteReadCIDlog(1); }, 27, "", -1, false},
     {"SetClock", [](Form1& w) { return w.RemoteSetClock(2026, 12, 21, 21, 30); }, 21,
-     "2026.12.21 21:30", 38},
+     "2026.12.21 21:30", 38, false},
 };
 
 class RemoteStarterTest
@@ -155,6 +157,7 @@ TEST_P(RemoteStarterTest, SendsOnlyToAConnectedIdleDevice) {
       break;
     case DeviceCondition::Pending:
       EXPECT_FALSE(started);
+      EXPECT_TRUE(window->linkWindow.devicePageEnabled);
       EXPECT_TRUE(shown.texts.isEmpty());
       EXPECT_EQ(lastLogLine(),
                 QStringLiteral("Can not proceed: waiting reply for pending request."));
@@ -172,6 +175,7 @@ TEST_P(RemoteStarterTest, SendsOnlyToAConnectedIdleDevice) {
         EXPECT_EQ(remote().statusCode, starter.status);
         EXPECT_EQ(remote().statusChanged, 1);
       }
+      EXPECT_EQ(window->linkWindow.devicePageEnabled, !starter.locksPage);
       break;
   }
   if (condition != DeviceCondition::Connected && condition != DeviceCondition::Lost)

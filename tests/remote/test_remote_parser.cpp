@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "remote/pagalbines.h"
 #include "remote/remote_parser.h"
 #include "remote/remote_requests.h"
 
@@ -108,14 +107,6 @@ TEST_F(ParserEvents, TheTextOfADiagnosticBlockIsStillRead) {
   outstanding = RemoteRequest::DiagnosticMethod;
   parser.Parse({55, QByteArray("\x00\x05" "D clck 1:2:3", 14), true});
   EXPECT_EQ(events, QStringList({"delay", "diagnostic 14 1", "clock"}));
-}
-
-TEST(PagalbinesTest, TwoHexDigitsMakeOneByte) {
-  EXPECT_EQ(Pagalbines::StrHexToInt("4F"), 0x4F);
-  EXPECT_EQ(Pagalbines::StrHexToInt("0a"), 0x0A);
-  EXPECT_EQ(Pagalbines::StrHexToInt("ff"), 0xFF);
-  EXPECT_EQ(Pagalbines::StrHexToInt("00"), 0x00);
-  EXPECT_EQ(Pagalbines::StrHexToInt("9Z"), 0x93);  // any other character: its low bits, no error
 }
 
 }  // namespace

@@ -21,10 +21,13 @@
 //   "writeiapbuf\r"       -> "Raruvo Vuvozizir\r\n" when the lines make a whole, sound image of
 //                            the device's size, stored from then on; otherwise "write:error\r\n"
 //                            (PIR units: "CRC ERROR\r\n" when the end marker or CRC is wrong).
+//                            Scenarios: "write:error\r\n", "writeiapbuf:error\r\n", "Cfg err\r\n"
+//                            (the lines stay for the repeated commit), "CRC ERROR\r\n", or none.
 //                            Without the login: the login refusal (Dunvi, Feskal:
 //                            "writeconfig:psw\r\n"); the lines stay for the commit that follows.
 //   "iButton:<pw>...\r" (panels) -> "iButton:ok\r\n" or "iButton:error\r\n".
-//   "getgprscfgstatus\r" (PIR units) -> "getgprscfgstatus:1\r\n" (go ahead).
+//   "getgprscfgstatus\r" (PIR units) -> "getgprscfgstatus:1\r\n" (go ahead), or with GPRS
+//                            active "getgprscfgstatus:0\r\n".
 //   Anything else gets no reply.
 //
 // The image: bytes of a fixed pattern, then (Options::imageCrc) the CRC-16/ARC of all bytes
@@ -57,7 +60,8 @@ bool isUpperHex(const QByteArray& text) {
 
 QStringList scenarioNames() {
   return {kSilent,    kStarting,      kShortDump,   kLongDump,     kWrongEndMarker, kBadHexDump,
-          kOversizedDump, kWriteError, kNoAck,       kPullMidRead, kPullMidWrite,   kWrongPassword};
+          kOversizedDump, kWriteError, kCommitBusy,  kCfgErr,      kCrcError,       kNoAck,
+          kPullMidRead,   kPullMidWrite, kWrongPassword, kGprsActive};
 }
 
 DeviceLogic::DeviceLogic(Options options, DeviceModel model)
@@ -98,10 +102,9 @@ bool DeviceLogic::faultNow() {
 
 DeviceLogic::Outcome DeviceLogic::handle(const QByteArray& command) {
   if (scenarioIs(kSilent) && faultNow()) return {};
-  const Family family = model_.family;
   if (command == "getvertion") {
     if (scenarioIs(kStarting) && faultNow()) return {{line(model_.word + " STARTED")}};
-    return versionReply();
+    return {{line(model_.word + " V" + model_.firmware.toLatin1())}};
   }
   if (command == "getdatadump") {
     if (loginAsked() && !loggedIn_) return {{loginRefusal()}};
@@ -109,26 +112,30 @@ DeviceLogic::Outcome DeviceLogic::handle(const QByteArray& command) {
   }
   if (command.startsWith("PFW:")) return writeLine(command.mid(4));
   if (command == "writeiapbuf") return commit();
-  if (command.startsWith("cfgpsw:") && asksLoginWithCfgpsw(family)) return login(command.mid(7));
-  if (family == Family::Controller) {
-    if (command.startsWith("getdata:")) return controllerRead(command.mid(8));
-    if (command.startsWith("writeconfig:")) return controllerWritePermission(command.mid(12));
-  }
-  if (family == Family::Panel) {
-    if (command == "uptime") return {{line("UPT " + QByteArray::number(options_.upTime + upTimeRequests_++))}};
-    if (command.startsWith("iButton:")) {
-      const QByteArray first = command.mid(8).split(';').value(0);
-      const bool right = !loginAsked() || first == options_.password.toLatin1();
-      return {{line(right ? "iButton:ok" : "iButton:error")}};
-    }
-  }
-  if (family == Family::Pir && command == "getgprscfgstatus") return {{line("getgprscfgstatus:1")}};
-  return {};
+  if (command.startsWith("cfgpsw:") && asksLoginWithCfgpsw(model_.family)) return login(command.mid(7));
+  return familyCommand(command);
 }
 
-DeviceLogic::Outcome DeviceLogic::versionReply() const {
-  const QByteArray prefix = model_.word.isEmpty() ? QByteArray() : model_.word;
-  return {{line(prefix + " V" + model_.firmware.toLatin1())}};
+DeviceLogic::Outcome DeviceLogic::familyCommand(const QByteArray& command) {
+  switch (model_.family) {
+    case Family::Controller:
+      if (command.startsWith("getdata:")) return controllerRead(command.mid(8));
+      if (command.startsWith("writeconfig:")) return controllerWritePermission(command.mid(12));
+      return {};
+    case Family::Panel:
+      if (command == "uptime") return {{line("UPT " + QByteArray::number(options_.upTime + upTimeRequests_++))}};
+      if (command.startsWith("iButton:")) {
+        const QByteArray first = command.mid(8).split(';').value(0);
+        const bool right = !loginAsked() || first == options_.password.toLatin1();
+        return {{line(right ? "iButton:ok" : "iButton:error")}};
+      }
+      return {};
+    case Family::Pir:
+      if (command == "getgprscfgstatus")
+        return {{line(scenarioIs(kGprsActive) && faultNow() ? "getgprscfgstatus:0" : "getgprscfgstatus:1")}};
+      return {};
+    default: return {};
+  }
 }
 
 DeviceLogic::Outcome DeviceLogic::dump() {
@@ -263,12 +270,21 @@ QByteArray DeviceLogic::commitRefusal(const QByteArray& assembled) const {
   return {};
 }
 
+QByteArray DeviceLogic::scenarioRefusal() {
+  if (scenarioIs(kWriteError) && faultNow()) return kWriteRefused;
+  if (scenarioIs(kCommitBusy) && faultNow()) return line("writeiapbuf:error");
+  if (scenarioIs(kCrcError) && faultNow()) return line("CRC ERROR");
+  return {};
+}
+
 DeviceLogic::Outcome DeviceLogic::commit() {
   if (loginAsked() && !loggedIn_)
     return {{model_.family == Family::Controller ? line("writeconfig:psw") : loginRefusal()}};
-  if (scenarioIs(kWriteError) && faultNow()) {
+  // A commit that fails for a while keeps the lines for the commit the tool repeats.
+  if (scenarioIs(kCfgErr) && faultNow()) return {{line("Cfg err")}};
+  if (const QByteArray refusal = scenarioRefusal(); !refusal.isEmpty()) {
     clearPendingWrite();
-    return {{kWriteRefused}};
+    return {{refusal}};
   }
   const QByteArray assembled = pending_.left(pendingEnd_);
   const QByteArray refusal = commitRefusal(assembled);

@@ -21,10 +21,14 @@ inline constexpr char kWrongEndMarker[] = "wrong-end-marker";   // last marker b
 inline constexpr char kBadHexDump[] = "bad-hex-dump";           // one hex digit made a "G"
 inline constexpr char kOversizedDump[] = "oversized-dump";      // 20,498 bytes announced and sent
 inline constexpr char kWriteError[] = "write-error";            // commit refused "write:error"
+inline constexpr char kCommitBusy[] = "commit-busy";            // commit refused "writeiapbuf:error"
+inline constexpr char kCfgErr[] = "cfg-err";                    // commit failed "Cfg err", lines kept
+inline constexpr char kCrcError[] = "crc-error";                // commit refused "CRC ERROR"
 inline constexpr char kNoAck[] = "no-ack";                      // commit taken, never acknowledged
 inline constexpr char kPullMidRead[] = "pull-mid-read";         // cable pulled half-way a dump
 inline constexpr char kPullMidWrite[] = "pull-mid-write";       // pulled half-way the write lines
 inline constexpr char kWrongPassword[] = "wrong-password";      // every login refused
+inline constexpr char kGprsActive[] = "gprs-active";            // busy check answers "0"
 QStringList scenarioNames();
 
 // The device's side of the text protocol: one command in, the replies out. Knows nothing of
@@ -43,7 +47,7 @@ class DeviceLogic {
   const DeviceModel& model() const { return model_; }
 
  private:
-  Outcome versionReply() const;
+  Outcome familyCommand(const QByteArray& command);
   Outcome dump();
   struct DumpText {
     int announced;   // N of "Max index=<N>"
@@ -57,6 +61,7 @@ class DeviceLogic {
   Outcome writeLine(const QByteArray& line);
   Outcome commit();
   QByteArray commitRefusal(const QByteArray& assembled) const;
+  QByteArray scenarioRefusal();
   QByteArray loginRefusal() const;
   bool loginAsked() const;
   bool passwordAccepted(const QByteArray& first, const QByteArray& second);

@@ -50,6 +50,8 @@ int main(int argc, char** argv) {
       {"scenario", "Misbehaviour: " + sim::scenarioNames().join(", ") + ".", "name"},
       {"scenario-times", "How often the scenario's fault happens (0: always).", "n"},
       {"firmware", "Version text after \" V\" (default per model).", "text"},
+      {"layout", "Firmware of this row of the model's version table.", "index"},
+      {"versions", "Version tables file (default: the built program's).", "file"},
       {"image-size", "Bytes of the configuration image (default 4096).", "bytes"},
       {"crc", "The image carries a CRC-16 before its end marker."},
       {"password", "Configuration password the device asks for.", "digits"},
@@ -67,6 +69,8 @@ int main(int argc, char** argv) {
   sim::Options options;
   options.model = parser.value("model");
   options.firmware = parser.value("firmware");
+  options.layoutIndex = intOption(parser, "layout", -1);
+  options.versionTables = parser.isSet("versions") ? parser.value("versions") : QStringLiteral(DEVSIM_VERSION_TABLES);
   options.scenario = parser.value("scenario");
   options.scenarioTimes = intOption(parser, "scenario-times", 0);
   options.imageSize = intOption(parser, "image-size", 0);
@@ -76,8 +80,9 @@ int main(int argc, char** argv) {
   options.passwordTries = intOption(parser, "tries", options.passwordTries);
   options.upTime = intOption(parser, "uptime", options.upTime);
   options.replyReportIntervalMs = intOption(parser, "report-interval", 0);
-  if (!sim::findModel(options.model, options.firmware)) {
-    std::fprintf(stderr, "devsim: unknown model \"%s\"\n", qPrintable(options.model));
+  if (!sim::modelOf(options)) {
+    std::fprintf(stderr, "devsim: unknown model \"%s\" or no such row in %s\n", qPrintable(options.model),
+                 qPrintable(options.versionTables));
     return 2;
   }
   if (!options.scenario.isEmpty() && !sim::scenarioNames().contains(options.scenario)) {

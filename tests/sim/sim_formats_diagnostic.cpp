@@ -1,8 +1,11 @@
 #include "sim_formats_diagnostic.h"
 
+#include "config_image.h"
+
 #include <openssl/evp.h>
 
 #include <cstring>
+#include <fstream>
 #include <memory>
 
 namespace sim::diagnostic {
@@ -61,17 +64,9 @@ bool frameHolds(const Bytes& frame) {
 }  // namespace
 
 uint16_t crc16(const Bytes& data, std::size_t count) {
-  uint16_t crc = 0;
-  for (std::size_t i = 0; i < count && i < data.size(); ++i) {
-    crc ^= data[i];
-    for (int bit = 0; bit < 8; ++bit) {
-      if (crc & 1)
-        crc = uint16_t((crc >> 1) ^ 0xA001);
-      else
-        crc = uint16_t(crc >> 1);
-    }
-  }
-  return crc;
+  // The device's one CRC-16, the same routine its configuration images use.
+  const std::size_t n = count < data.size() ? count : data.size();
+  return crc16Arc(QByteArrayView(reinterpret_cast<const char*>(data.data()), qsizetype(n)));
 }
 
 CodeTable defaultCodeTable() {
@@ -79,12 +74,32 @@ CodeTable defaultCodeTable() {
           0x2C97B56Fu, 0x94A0E13Du, 0x48F62B7Cu, 0xB53E8D02u, 0x0D71C4F9u};
 }
 
-std::optional<std::array<uint8_t, 16>> keyFor(const std::string& adminCode, const CodeTable& table) {
+CodeTable codeTableFromResDat(const std::string& path) {
+  CodeTable table = defaultCodeTable();
+  std::ifstream file(path);
+  std::string line;
+  const std::string prefix = "codeTable[";
+  while (std::getline(file, line)) {
+    if (line.compare(0, prefix.size(), prefix) != 0) continue;
+    char* end = nullptr;
+    const unsigned long index = std::strtoul(line.c_str() + prefix.size(), &end, 10);
+    if (index > 9 || end[0] != ']' || end[1] != '=') continue;
+    const char* value = end + 2;
+    const unsigned long long number = std::strtoull(value, &end, 0);
+    if (end == value || number > 0xFFFFFFFFull) continue;
+    table[index] = uint32_t(number);
+  }
+  return table;
+}
+
+std::optional<std::array<uint8_t, 16>> keyFor(const std::string& adminCode,
+                                              const CodeTable& table) {
   if (adminCode.size() != 4 && adminCode.size() != 6) return std::nullopt;
   for (char c : adminCode)
     if (c < '0' || c > '9') return std::nullopt;
   uint32_t words[4] = {0, 0, 0, 0};
-  for (int i = 0; i < 4; ++i) words[i] = table[adminCode[i] - '0'] + uint32_t(uint8_t(adminCode[i]));
+  for (int i = 0; i < 4; ++i)
+    words[i] = table[adminCode[i] - '0'] + uint32_t(uint8_t(adminCode[i]));
   if (adminCode.size() == 6) {
     words[0] += table[adminCode[4] - '0'];
     words[1] += table[adminCode[5] - '0'];

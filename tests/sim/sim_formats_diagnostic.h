@@ -20,16 +20,19 @@ uint16_t crc16(const Bytes& data, std::size_t count);
 
 // The ten key constants the device firmware carries; the tool ships the same ones.
 CodeTable defaultCodeTable();
+// The table of a res.dat file ("codeTable[i]=<decimal or 0x hex>" lines), so that a simulated
+// device keys like a tool whose settings changed it; entries not given keep their default.
+CodeTable codeTableFromResDat(const std::string& path);
 
 // The 16 AES key bytes for an admin code of four or six digits; nothing for any other code.
 std::optional<std::array<uint8_t, 16>> keyFor(const std::string& adminCode, const CodeTable& table);
 
 // One value inside a frame.
 struct Value {
-  uint8_t tag = 0;          // 0x01 Boolean, 0x02 Int32, 0x04 OctetString, 0x09 Float32
-  uint32_t number = 0;      // Boolean (0 or 1) and Int32
-  float real = 0;           // Float32
-  Bytes octets;             // OctetString
+  uint8_t tag = 0;      // 0x01 Boolean, 0x02 Int32, 0x04 OctetString, 0x09 Float32
+  uint32_t number = 0;  // Boolean (0 or 1) and Int32
+  float real = 0;       // Float32
+  Bytes octets;         // OctetString
 };
 Value boolean(bool state);
 Value int32(uint32_t number);

@@ -58,18 +58,18 @@ Bytes userRecord56(const UserFields& fields) {
   return record;
 }
 
-std::vector<std::pair<int, std::string>> hexPieces(const Bytes& record) {
+std::vector<std::pair<int, std::string>> hexChunks(const Bytes& record) {
   static const char digits[] = "0123456789ABCDEF";
-  std::vector<std::pair<int, std::string>> pieces;
+  std::vector<std::pair<int, std::string>> chunks;
   for (std::size_t offset = 0; offset < record.size(); offset += 16) {
     std::string hex;
     for (std::size_t i = offset; i < offset + 16 && i < record.size(); ++i) {
       hex.push_back(digits[record[i] >> 4]);
       hex.push_back(digits[record[i] & 0x0F]);
     }
-    pieces.emplace_back(int(offset), hex);
+    chunks.emplace_back(int(offset), hex);
   }
-  return pieces;
+  return chunks;
 }
 
 Bytes voiceHeader(uint16_t frameCount, int headerLength) {

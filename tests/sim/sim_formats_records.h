@@ -1,7 +1,7 @@
 #pragma once
 
 // The device's side of the user database records and the voice slot headers: the 52- and 56-byte
-// record images, their CRC-8, the hex pieces the device sends a record in, and the slot header.
+// record images, their CRC-8, the hex chunks the device sends a record in, and the slot header.
 // Written from the byte layout alone, so that it checks the tool's own code.
 
 #include <cstdint>
@@ -33,8 +33,8 @@ Bytes userRecord52(const UserFields& fields, bool withCheckByte);
 // The 56-byte record, always closed by its CRC-8.
 Bytes userRecord56(const UserFields& fields);
 
-// The record as the device sends it: (offset, upper-case hex of up to 16 bytes) pieces.
-std::vector<std::pair<int, std::string>> hexPieces(const Bytes& record);
+// The record as the device sends it: (offset, upper-case hex of up to 16 bytes) chunks.
+std::vector<std::pair<int, std::string>> hexChunks(const Bytes& record);
 
 // The voice slot header: 4 bytes (count, marker 0x01, CRC-8) or 2 bytes (count only).
 Bytes voiceHeader(uint16_t frameCount, int headerLength);

@@ -10,6 +10,8 @@ namespace sim {
 struct Options {
   QString model;     // a model word of the identification table, e.g. "Norvel" (any case)
   QString firmware;  // version text after " V", e.g. "1.05.0"; empty: a default per model
+  int layoutIndex = -1;   // with firmware empty: the firmware of this row of the model's table
+  QString versionTables;  // the version tables file those rows are read from (versions.dat)
   QString scenario;  // "" normal, or a named scenario (see scenario names in device_logic.h)
   int scenarioTimes = 0;  // how often the scenario's fault happens before the device behaves;
                           // 0: every time

@@ -86,20 +86,21 @@ class SimWorker : public QObject {
     idleTimer_ = new QTimer(this);
     idleTimer_->setTimerType(Qt::PreciseTimer);
     idleTimer_->setInterval(kIdleIntervalMs);
-    connect(idleTimer_, &QTimer::timeout, this, [this] { write(idleReport()); });
+    connect(idleTimer_, &QTimer::timeout, this, [this] { sendIdleReport(); });
     paceTimer_ = new QTimer(this);
     paceTimer_->setTimerType(Qt::PreciseTimer);
     paceTimer_->setInterval(paceMs_);
     connect(paceTimer_, &QTimer::timeout, this, [this] { sendNextPacedReport(); });
   }
 
-  // One device, one tool: a second client is turned away.
+  // One device, one tool. A new client replaces the one before: a tool that reconnects may do
+  // so before its old connection's close has reached this thread.
   void acceptClients() {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
       if (client_) {
-        socket->abort();
-        socket->deleteLater();
-        continue;
+        client_->disconnect(this);
+        client_->abort();
+        clientGone();
       }
       client_ = socket;
       connect(client_, &QLocalSocket::readyRead, this, [this] { readCommands(); });
@@ -174,6 +175,12 @@ class SimWorker : public QObject {
     else pull();
   }
 
+  // An interrupt endpoint has nothing to queue while the host does not poll it: idle reports go
+  // out only while the tool keeps up, so a tool that stops reading does not pile them up here.
+  void sendIdleReport() {
+    if (client_ && client_->bytesToWrite() == 0) write(idleReport());
+  }
+
   void write(const QByteArray& bytes) {
     if (client_ && client_->state() == QLocalSocket::ConnectedState) client_->write(bytes);
   }
@@ -201,7 +208,7 @@ SimServer::~SimServer() {
 
 bool SimServer::start(const QString& socketPath) {
   if (thread_) return false;
-  const auto model = findModel(options_.model, options_.firmware);
+  const auto model = modelOf(options_);
   if (!model) return false;
   if (!options_.scenario.isEmpty() && !scenarioNames().contains(options_.scenario)) return false;
   record_->logic = std::make_unique<DeviceLogic>(options_, *model);

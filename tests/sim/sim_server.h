@@ -29,7 +29,9 @@ class SimServer {
   bool start(const QString& socketPath);  // listens; false on failure (unknown model too)
   void pullCable();   // closes the connection and stops listening: the device vanishes
   bool plugCable();   // listens again at the same path: the device can be found again
-  QStringList commands() const;  // every command received so far, "\r" stripped
+  // Every command received so far, "\r" stripped; passwords as sent, for the test that checks
+  // them (the printed log masks them).
+  QStringList commands() const;
   QStringList replies() const;   // every reply sent so far, line end stripped
   QByteArray storedImage() const;  // the configuration image the device holds now
   bool clientConnected() const;

@@ -11,7 +11,8 @@
 // One byte of the running CRC, as the older list pages feed a record byte by byte.
 constexpr uint8_t crc_ibutton_update(uint8_t crc, uint8_t data) {
   crc ^= data;
-  for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) ? uint8_t((crc >> 1) ^ 0x8C) : uint8_t(crc >> 1);
+  for (int bit = 0; bit < 8; ++bit)
+    crc = (crc & 1) ? uint8_t((crc >> 1) ^ 0x8C) : uint8_t(crc >> 1);
   return crc;
 }
 
