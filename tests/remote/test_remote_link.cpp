@@ -8,6 +8,7 @@
 #include <functional>
 #include <thread>
 
+#include "diagnostics/diagnostic_message.h"
 #include "remote/remote_parser.h"
 #include "remote/remote_link_fixture.h"
 
@@ -224,6 +225,29 @@ TEST_F(RemoteLinkTest, TheAudioListCheckAndTheDiagnosticRequestRefuseQuietly) {
   EXPECT_EQ(lastLogLine(), QStringLiteral("Requesting device audio list..."));
   EXPECT_EQ(fake->lastRequest(), RemoteRequest::AudioList);
   EXPECT_EQ(remote().statusCode, 41);
+}
+
+TEST_F(RemoteLinkTest, AWholeDiagnosticAnswerToTheOutstandingRequestIsHandedOnForConnectionOne) {
+  connectAndIdentify();
+  QList<int> handedOn;
+  QObject::connect(manager->parser(), &RemoteParser::ProvideDiagnosticPacket,
+                   [&](const QByteArray& frame, int connection) {
+                     handedOn << static_cast<int>(frame.size()) << connection;
+                   });
+  const DiagnosticFrame built = BuildDiagnosticRequest(DiagRead, 0);
+  const QByteArray frame(reinterpret_cast<const char*>(built.bytes.data()),
+                         static_cast<qsizetype>(built.length));
+  QByteArray corrupted = frame;
+  corrupted[4] = static_cast<char>(corrupted[4] ^ 0x40);
+
+  ASSERT_TRUE(window->RemoteDiagnosticRequest(RemoteRequest::DiagnosticObjectList, frame));
+  fake->reply(RemoteRequest::DiagnosticObjectList, corrupted);  // fails its CRC: not handed on
+  EXPECT_TRUE(handedOn.isEmpty());
+  ASSERT_TRUE(window->RemoteDiagnosticRequest(RemoteRequest::DiagnosticObjectList, frame));
+  fake->reply(RemoteRequest::DiagnosticObjectList, frame);
+  EXPECT_EQ(handedOn, QList<int>({static_cast<int>(frame.size()), kRemoteConnection}));
+  fake->reply(0, frame);  // no request outstanding
+  EXPECT_EQ(handedOn.size(), 2);
 }
 
 struct ChoiceCase {
