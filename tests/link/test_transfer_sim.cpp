@@ -80,9 +80,11 @@ class SimTransferTest : public ProgramFolderTest, public LinkWindow, public Stat
     ProgramFolderTest::TearDown();
   }
 
-  // Attaches a simulated Norvel panel: the attach identifies it and its parser reads it.
-  void attach(sim::Options options) {
-    options.model = QStringLiteral("Norvel");
+  // Attaches a simulated device, a Norvel panel unless the options name another model: the attach
+  // identifies it and its parser reads it.
+  void attach(sim::Options options, int deviceType = kNorvel, const QByteArray& word = "NORVEL") {
+    if (options.model.isEmpty()) options.model = QStringLiteral("Norvel");
+    versionLine_ = word + " V";
     server = std::make_unique<sim::SimServer>(options);
     const QString socket = socketDir.filePath(QStringLiteral("device.sock"));
     ASSERT_TRUE(server->start(socket));
@@ -91,15 +93,15 @@ class SimTransferTest : public ProgramFolderTest, public LinkWindow, public Stat
                      [this](const QString& line, bool) { linkLog << line; });
     layer = std::make_unique<HidCommandLayer>(*link, *rig.block, *this);
     layerCommands.layer = layer.get();
-    layer->registerFamilyParser(kNorvel, [this](const char* text) { panelParser(text); });
+    layer->registerFamilyParser(deviceType, [this](const char* text) { familyParser(text); });
   }
 
-  // The least of a panel parser: the shared transfer replies, and the dump asked once the
-  // version reply has identified the panel.
-  void panelParser(const char* text) {
+  // The least of a family parser: the shared transfer replies, and the dump asked once the
+  // version reply has identified the device.
+  void familyParser(const char* text) {
     const QByteArray reply(text);
     if (rig.reply(reply)) return;
-    if (reply.contains("NORVEL V")) {
+    if (reply.contains(versionLine_)) {
       layer->beginVersionLookup(kUsbConnection);
       rig.usb().pageLoaded = 1;
       rig.transfer.requestDump(5000);
@@ -158,6 +160,7 @@ class SimTransferTest : public ProgramFolderTest, public LinkWindow, public Stat
   std::unique_ptr<HIDControl> link;
   std::unique_ptr<HidCommandLayer> layer;
   QStringList linkLog;
+  QByteArray versionLine_;
 };
 
 // A test name from a scenario name.
@@ -390,4 +393,54 @@ TEST_F(SimTransferTest, NonDigitPasswordIsRefusedBeforeAnythingIsSent) {
   EXPECT_EQ(rig.usb().statusCode, 19);
   EXPECT_FALSE(rig.host.locked);
 }
+
+// Every family's row over the same rules: its end marker, its first login answer and its prompt.
+struct FamilyCase {
+  const char* model;
+  const char* word;
+  int deviceType;
+  const DumpRules* dump;
+  LoginFamily login;
+  const char* firstAnswer;  // the tool's own password; nullptr: the device asks for none
+  const char* prefill;      // of the prompt after the refusal of the tool's own password
+};
+
+class SimFamily : public SimTransferTest, public ::testing::WithParamInterface<FamilyCase> {};
+
+TEST_P(SimFamily, LogsInReadsAndWritesItsImage) {
+  const FamilyCase& c = GetParam();
+  rig.families.add(c.deviceType, rig.keepingFamily(*c.dump, c.login));
+  sim::Options options = imageOf(1024);
+  options.model = QString::fromLatin1(c.model);
+  if (c.firstAnswer) options.password = QStringLiteral("4321");
+  rig.usb().pageType = uint8_t(c.deviceType);
+  attach(options, c.deviceType, c.word);
+  if (c.firstAnswer) {
+    ASSERT_TRUE(waitFor([&] { return bool(rig.prompt.pending); }, 5000));
+    EXPECT_EQ(deviceCount(QStringLiteral("cfgpsw:") + QLatin1String(c.firstAnswer)), 1);
+    EXPECT_EQ(rig.prompt.requests.last().prefill, c.prefill);
+    rig.prompt.answer(QStringLiteral("4321"));
+  }
+  ASSERT_TRUE(statusBecomes(4)) << rig.usb().statusCode;
+  EXPECT_EQ(rig.usb().deviceType, c.deviceType);
+  EXPECT_EQ(readImage(1024), server->storedImage());
+  EXPECT_TRUE(server->storedImage().endsWith(QByteArray::fromHex(c.dump->endMarker)));
+
+  rig.kept.image[500] ^= 0x3C;
+  const QByteArray edited(reinterpret_cast<const char*>(rig.kept.image), 1024);
+  write();
+  ASSERT_TRUE(statusBecomes(2)) << rig.usb().statusCode;
+  EXPECT_EQ(server->storedImage(), edited);
+  EXPECT_FALSE(rig.host.locked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Families, SimFamily,
+    ::testing::Values(
+        FamilyCase{"Norvel", "NORVEL", 14, &Dump::kPanels, LoginFamily::Panels, "8517", "8517"},
+        FamilyCase{"Sorvi", "SORVI", 19, &Dump::kPirUnits, LoginFamily::PirUnits, "8517", "8517"},
+        FamilyCase{"Zelko", "ZELKO", 15, &Dump::kCommunicators, LoginFamily::Communicators, "9638",
+                   "9638"},
+        FamilyCase{"Jeltra", "JELTRA", 9, &Dump::kJeltraKembro, LoginFamily::None, nullptr, ""}),
+    [](const auto& info) { return std::string(info.param.model); });
 }  // namespace
