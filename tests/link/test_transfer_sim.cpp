@@ -104,7 +104,11 @@ class SimTransferTest : public ProgramFolderTest, public LinkWindow, public Stat
     if (reply.contains(versionLine_)) {
       layer->beginVersionLookup(kUsbConnection);
       rig.usb().pageLoaded = 1;
-      rig.transfer.requestDump(5000);
+      // The controllers' read request carries the password; the others ask for the dump.
+      if (rig.families.find(rig.usb().deviceType)->login == LoginFamily::Controllers)
+        rig.login.HID_PassEnter();
+      else
+        rig.transfer.requestDump(5000);
     }
   }
 
@@ -443,4 +447,21 @@ INSTANTIATE_TEST_SUITE_P(
                    "9638"},
         FamilyCase{"Jeltra", "JELTRA", 9, &Dump::kJeltraKembro, LoginFamily::None, nullptr, ""}),
     [](const auto& info) { return std::string(info.param.model); });
+
+TEST_F(SimTransferTest, ControllerReadCarriesThePasswordAndAsksForItWhenRefused) {
+  constexpr int kDunvi = 10;
+  rig.families.add(kDunvi, rig.keepingFamily(Dump::kControllers, LoginFamily::Controllers));
+  sim::Options options = imageOf(1024);
+  options.model = QStringLiteral("Dunvi");
+  options.password = QStringLiteral("4321");
+  attach(options, kDunvi, "DUNVI");
+  ASSERT_TRUE(waitFor([&] { return bool(rig.prompt.pending); }, 5000));
+  EXPECT_EQ(deviceCount(QStringLiteral("getdata:8517")), 1);  // the remembered password
+  EXPECT_EQ(deviceCount(QStringLiteral("getdata:9638")), 1);  // then the controllers' default
+  EXPECT_TRUE(rig.prompt.requests.last().modal);
+  rig.prompt.answer(QStringLiteral("4321"));
+  ASSERT_TRUE(statusBecomes(4)) << rig.usb().statusCode;
+  EXPECT_EQ(readImage(1024), server->storedImage());
+  EXPECT_EQ(rig.FirstPassHID, "4321");
+}
 }  // namespace
