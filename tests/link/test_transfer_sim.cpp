@@ -464,4 +464,20 @@ TEST_F(SimTransferTest, ControllerReadCarriesThePasswordAndAsksForItWhenRefused)
   EXPECT_EQ(readImage(1024), server->storedImage());
   EXPECT_EQ(rig.FirstPassHID, "4321");
 }
+
+TEST_F(SimTransferTest, SorviWriteGoesAheadOnTheDevicesBusyCheckAnswer) {
+  constexpr int kSorvi = 19;
+  rig.families.add(kSorvi, rig.keepingFamily(Dump::kPirUnits, LoginFamily::PirUnits));
+  sim::Options options = imageOf(1024);
+  options.model = QStringLiteral("Sorvi");
+  attach(options, kSorvi, "SORVI");
+  ASSERT_TRUE(statusBecomes(4)) << rig.usb().statusCode;
+  rig.transfer.deferAction(HidAction::SorviPreWrite, 500);
+  rig.transfer.requestBusyTimer_Tick();  // the pre-write step's own wait is over
+  ASSERT_TRUE(waitFor([&] { return rig.WriteHidTimer.isActive(); }, 3000));
+  EXPECT_FALSE(rig.requestBusyTimer.isActive());  // the answer came before its 300 ms
+  EXPECT_EQ(deviceCount(QStringLiteral("getgprscfgstatus")), 1);
+  runWrite();
+  ASSERT_TRUE(statusBecomes(2)) << rig.usb().statusCode;
+}
 }  // namespace
