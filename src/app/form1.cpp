@@ -3,11 +3,14 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
+#include <QToolButton>
 #include <QSaveFile>
 #include <QShowEvent>
 
 #include "core/error_log.h"
 #include "core/program_folder.h"
+#include "ui/shell/main_window_shell.h"
 
 namespace {
 constexpr int kStringTableRows = 200;
@@ -43,11 +46,10 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
 Form1::~Form1() { Dispose(); }
 
 void Form1::InitializeComponent() {
-  setWindowTitle(QStringLiteral("Tunewright"));
   setObjectName(QStringLiteral("Form1"));
-  // Stand-in: the menus, toolbar, status strip and page sets come with the window shell.
-  setCentralWidget(new QLabel(QStringLiteral("Tunewright"), this));
+  shell = std::make_unique<MainWindowShell>(this);
   initializeTimers();
+  connectShellCommands();
 }
 
 void Form1::initializeTimers() {
@@ -63,7 +65,15 @@ void Form1::initializeTimers() {
 }
 
 void Form1::InitializeComponentMine() {
+  removeStartPageTab(QStringLiteral("tabPage61"));
   clearStateBlock(*buf99);
+  shell->toolStripSeparator8()->hide();
+  shell->quickStartbutton()->hide();  // shown by the pages that offer the guide
+  const int spacer = 140 - shell->usbStateLabel()->sizeHint().width() -
+                     shell->usbSplitButton()->sizeHint().width();
+  shell->statusSpacerLabel()->setFixedWidth(spacer < 0 ? 2 : spacer);
+  applyShellLook();
+  centralWidget()->layout()->activate();
   resize(776, 705);
 }
 
@@ -165,11 +175,20 @@ void Form1::ReadSettingsFromDevice(int) {
 }
 
 void Form1::UpdateText() {
-  // Stand-in: the ten text tables are loaded here in the active language.
+  TextFromFile_main();
+  TextFromFile_messages();
+  TextFromFile_qs_quist();
+  TextFromFile_quist();
+  TextFromFile_mavrel();
+  TextFromFile_jeltra();
+  TextFromFile_dunvi();
+  TextFromFile_wendo();
+  TextFromFile_pelko();
+  TextFromFile_caskor();
 }
 
-void Form1::CommandMeniu(int) {
-  // Stand-in: the menus of the shown page.
+void Form1::CommandMeniu(int DevIndex) {
+  showMenusForPage(DevIndex);
 }
 
 void Form1::select_page() {

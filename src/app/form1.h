@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -12,6 +13,12 @@
 #include "core/raw_image_record.h"
 #include "core/state_block.h"
 #include "link/device_commands.h"
+#include "texts/texts.h"
+#include "ui/shell/help_files.h"
+#include "ui/shell/shell_settings.h"
+
+class IndicationManagement;
+class MainWindowShell;
 
 // The main window and the owner of everything the tool keeps for its whole run: the state block,
 // the families' working records, the long-lived objects and the window's timers. The logic of
@@ -45,7 +52,8 @@ class Form1 : public QMainWindow {
   void select_page();
 
   // ---- HID link, command layer and identification
-  DeviceCommands& hidCommands();
+  // Overridable so tests can record what the window sends.
+  virtual DeviceCommands& hidCommands();
 
   // ---- configuration transfer, login and status display
   void main_write_settings();
@@ -54,6 +62,84 @@ class Form1 : public QMainWindow {
   // ---- names, telephone numbers and image helpers
 
   // ---- window shell, start page and texts
+  std::unique_ptr<MainWindowShell> shell;  // menus, toolbar, status strip, header, start pages
+  IndicationManagement* startPage() const;  // key 2 of controlsList, or nullptr
+  // Creates the start page once (key 2), its panels in the start-page area and its header line
+  // in the header panel; the caller wires its four events.
+  IndicationManagement* createStartPage();
+
+  void CommandREAD_Click();
+  void CommandWRITE_Click();
+  void CommandCLOCK_Click();
+  void CommandDISCON_Click();
+  void CommandLOG_Click();
+  void DTmenuItem_Click();
+  void ShowHelpForm(int Event);
+  void SkyriuAtvaizdavimas();
+  void TextValue_Changed();
+  void CheckValue_Changed();
+  void CellValue_Changed();
+  void Account_Changed();
+  void LanguageMenu_Click(int language);
+  void setDisplayMode(int mode);
+  shell::HelpOpener helpOpener;
+
+  // The text tables, each loaded in ActiveLanguage and applied to its windows.
+  void TextFromFile_main();
+  void TextFromFile_messages();
+  void TextFromFile_qs_quist();
+  void TextFromFile_quist();
+  void TextFromFile_mavrel();
+  void TextFromFile_jeltra();
+  void TextFromFile_dunvi();
+  void TextFromFile_wendo();
+  void TextFromFile_pelko();
+  void TextFromFile_caskor();
+
+  // The Select device menu's page operations of the families. Stand-ins until the families land.
+  void quist_page();
+  void tavel_page();
+  void ulmar_page();
+  void sorvi_page();
+  void lumsey_page();
+  void mavrel_page();
+  void norvel_page();
+  void gaveth_page();
+  void jeltra_page();
+  void kembro_page();
+  void brelt_page();
+  void dunvi_page();
+  void hulmet_page();
+  void vesk_page();
+  void wendo_page();
+  void zelko_page();
+  void pelko_page();
+  void caskor_page();
+
+  // Stand-ins of state other concerns own, until they land: the settings the shell reads, the
+  // unsaved-changes state, the pending HID action, the deferred write, the login passwords and
+  // the diagnostic window request.
+  shell::InstallationSettings installation = shell::defaultInstallationSettings();
+  int ActiveLanguage = 0;
+  int DisplayMode = 0;
+  int ValueChangeAuto = 0;
+  void ValueChanged();
+  int FlagReadOrWrite = 0;
+  std::function<void()> LastFuctionExecuted;
+  QString FirstPassHID = QStringLiteral("8517");
+  QString SecondPassHID = QStringLiteral("8359");
+  int FlOpenDiagWindow = 0;
+  void RequestDiagnosticAssocTree();
+  // The Norvel record's key-pair option bit (two passwords with the iButton key step).
+  virtual bool norvelKeyPairOption() const;
+
+  // Steps of building the window.
+  void connectShellCommands();
+  void applyShellLook();
+  void removeStartPageTab(const QString& objectName);
+  void showMenusForPage(int code);
+  void applyDisplayMode();
+  void applyShellTexts();
 
   // ---- USB-drive and serial links
 

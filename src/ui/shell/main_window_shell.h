@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QMainWindow;
+class QMenu;
+class QMenuBar;
+class QProgressBar;
+class QTabWidget;
+class QToolButton;
+class QWidget;
+
+namespace Ui {
+class MainWindowShell;
+}
+
+// The main window's frame as laid out in main_window_shell.ui: menus, toolbar, status strip,
+// header and the start page set. It owns no behaviour of the commands; the window connects them.
+class MainWindowShell {
+ public:
+  // The Select device menu entries, in menu order.
+  enum DeviceEntry {
+    QuistEntry, TavelEntry, UlmarEntry, SorviEntry, LumseyEntry, MavrelEntry, NorvelEntry,
+    GavethEntry, JeltraEntry, KembroEntry, BreltEntry, DunviEntry, FeskalEntry, VeskEntry,
+    WendoEntry, ZelkoEntry, PelkoEntry, CaskorEntry, DeviceEntryCount
+  };
+
+  explicit MainWindowShell(QMainWindow* window);
+  ~MainWindowShell();
+
+  // Controls the other concerns drive, by their names in the window.
+  QToolButton* toolStripButton5() const;         // status button: " >> " + status
+  QProgressBar* toolStripProgressBar2() const;   // toolbar progress bar
+  QToolButton* quickStartbutton() const;
+  QFrame* toolStripSeparator8() const;
+  QMenu* languageToolStripMenuItem() const;
+  QMenu* selectDeviceToolStripMenuItem() const;
+  QAction* DTmenuItem() const;
+  QToolButton* readSettingsButton() const;
+  QToolButton* writeSettingsButton() const;
+  QToolButton* backToControlCenterButton() const;
+  QToolButton* disconnectButton() const;
+  QToolButton* toolStripDropDownButton1() const;
+  QToolButton* usbSplitButton() const;
+  QToolButton* displayModeButton() const;
+  QLabel* usbStateLabel() const;
+  QLabel* remoteStateLabel() const;
+  QLabel* statusSpacerLabel() const;
+  QComboBox* displayComboBox() const;
+  QMenuBar* menuStrip1() const;
+  QWidget* toolStrip1() const;
+  QWidget* headerStrip() const;
+  QWidget* headerPanel() const;
+  QWidget* startPageArea() const;
+  QWidget* pageSetArea() const;
+  QTabWidget* tabControl1() const;  // the start page set
+
+  QList<QAction*> languageEntries() const;  // the 17 entries of the Language menu
+  QAction* deviceEntry(DeviceEntry entry) const;
+  // The five group separators of the Select device menu: PIR units, panels, controllers with
+  // inputs and outputs, controllers, communicators.
+  QList<QAction*> deviceSeparators() const;
+  QList<QAction*> topMenus() const;
+  QAction* action(const QString& objectName) const;
+  QAction* standardModeEntry() const;
+  QAction* advancedModeEntry() const;
+
+  // The tab pages that only the advanced display mode offers. A page set registers them once;
+  // showAdvancedPages puts them back where they were, or takes them off.
+  void registerAdvancedPage(QTabWidget* pages, QWidget* page);
+  void showAdvancedPages(bool shown);
+
+ private:
+  struct AdvancedPage {
+    QPointer<QTabWidget> pages;
+    QPointer<QWidget> page;
+    int index;
+    QString title;
+  };
+  void buildDropDown();
+  void buildDisplayMenu();
+
+  QMainWindow* window_;
+  std::unique_ptr<Ui::MainWindowShell> ui_;
+  std::vector<AdvancedPage> advancedPages_;
+};

@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include "shell_window_fixture.h"
+#include "support/recording_prompts.h"
+#include "ui/shell/help_files.h"
+#include "ui/shell/indication_management.h"
+#include "ui/shell/main_window_shell.h"
+
+namespace {
+
+TEST(HelpTableTest, EveryPageCodeHasItsTable) {
+  const std::pair<int, int> cases[] = {
+      {1, shell::Quist},   {6, shell::Quist},   {2, shell::Lumsey}, {3, shell::Gaveth},
+      {4, shell::Brelt},   {5, shell::Vesk},    {7, shell::Mavrel}, {8, shell::Wendo},
+      {9, shell::Jeltra},  {10, shell::Dunvi},  {12, shell::Kembro}, {13, shell::Feskal},
+      {14, shell::Norvel}, {15, shell::Zelko},  {16, shell::Ulmar}, {17, shell::Pelko},
+      {18, shell::Caskor}, {19, shell::Sorvi},  {0, shell::HelpGeneral},
+      {11, shell::HelpGeneral}, {20, shell::HelpGeneral}};
+  for (const auto& [page, table] : cases) EXPECT_EQ(shell::helpTableForPage(page), table) << page;
+}
+
+TEST(HelpTableTest, TheActiveLanguageEntryWinsOnlyWhenOfferedAndSet) {
+  shell::InstallationSettings settings = shell::defaultInstallationSettings();
+  shell::HelpTable& norvel = settings.Help[shell::Norvel];
+  norvel.on[2] = true;
+  norvel.path[2] = QStringLiteral("\\Resources\\Help\\Mavrel\\Mavrel_lt.chm");
+  norvel.path[3] = QStringLiteral("\\Resources\\Help\\Mavrel\\Mavrel_ru.chm");  // not offered
+  norvel.on[4] = true;                                                          // no path
+  const QString english = QStringLiteral("\\Resources\\Help\\Mavrel\\Mavrel_en.chm");
+  EXPECT_EQ(shell::helpFileFor(settings, 14, 2), norvel.path[2]);
+  EXPECT_EQ(shell::helpFileFor(settings, 14, 3), english);
+  EXPECT_EQ(shell::helpFileFor(settings, 14, 4), english);
+  EXPECT_EQ(shell::helpFileFor(settings, 14, 17), english);
+  EXPECT_EQ(shell::helpFileFor(settings, 7, 2), english);  // the Mavrel table has no entry 2
+  EXPECT_EQ(shell::helpFileFor(settings, 0, 0),
+            QStringLiteral("\\Resources\\Help\\general\\general_en.chm"));
+}
+
+class HelpCommandTest : public ShellWindowTest {
+ protected:
+  void SetUp() override {
+    ShellWindowTest::SetUp();
+    window.helpOpener = shell::HelpOpener([this](const QUrl& url) {
+      opened << url.toLocalFile();
+      return true;
+    });
+  }
+  TestWindow window;
+  QStringList opened;
+};
+
+TEST_F(HelpCommandTest, OpensTheFileOfTheShownPageInTheActiveLanguage) {
+  window.installation.Help[shell::Sorvi].on[1] = true;
+  window.installation.Help[shell::Sorvi].path[1] = QStringLiteral("\\Resources\\Help\\pir\\Sorvi_lt.chm");
+  writeFile(QStringLiteral("Resources/Help/pir/Sorvi_lt.chm"), "help");
+  window.record(kUsbConnection).pageType = 19;
+  window.ActiveLanguage = 1;
+  window.ShowHelpForm(1);
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_EQ(opened[0], path(QStringLiteral("Resources/Help/pir/Sorvi_lt.chm")));
+}
+
+TEST_F(HelpCommandTest, EventZeroOnlyRegistersTheFileForF1) {
+  writeFile(QStringLiteral("Resources/Help/general/general_en.chm"), "help");
+  window.ShowHelpForm(0);
+  EXPECT_TRUE(opened.isEmpty());
+  EXPECT_EQ(window.helpOpener.registered(),
+            path(QStringLiteral("Resources/Help/general/general_en.chm")));
+  window.helpOpener.openRegistered();
+  EXPECT_EQ(opened.size(), 1);
+}
+
+TEST_F(HelpCommandTest, AMissingFileShowsTheHelpMessage) {
+  RecordingPrompts shown;
+  window.record(kUsbConnection).pageType = 9;
+  window.ShowHelpForm(1);
+  EXPECT_TRUE(opened.isEmpty());
+  ASSERT_EQ(shown.texts.size(), 1);
+  EXPECT_EQ(shown.texts[0], QStringLiteral("Can not open Help: Missing or corrupted file."));
+}
+
+TEST_F(ShellWindowTest, TheNamedControlsExist) {
+  TestWindow window;
+  for (const char* name : {"toolStripButton5", "quickStartbutton", "readSettingsButton",
+                           "writeSettingsButton", "usbSplitButton", "displayModeButton"})
+    EXPECT_NE(window.findChild<QToolButton*>(QLatin1String(name)), nullptr) << name;
+  EXPECT_NE(window.findChild<QProgressBar*>(QStringLiteral("toolStripProgressBar2")), nullptr);
+  EXPECT_NE(window.findChild<QFrame*>(QStringLiteral("toolStripSeparator8")), nullptr);
+  EXPECT_NE(window.findChild<QAction*>(QStringLiteral("DTmenuItem")), nullptr);
+  for (const char* name : {"languageToolStripMenuItem", "selectDeviceToolStripMenuItem",
+                           "optionsToolStripMenuItem", "viewToolStripMenuItem"})
+    EXPECT_NE(window.findChild<QMenu*>(QLatin1String(name)), nullptr) << name;
+  EXPECT_NE(window.findChild<QComboBox*>(QStringLiteral("displayComboBox")), nullptr);
+  EXPECT_EQ(window.shell->languageEntries().size(), 17);
+  EXPECT_EQ(window.shell->readSettingsButton()->text(), QStringLiteral(" Read Settings"));
+  EXPECT_EQ(window.shell->writeSettingsButton()->text(), QStringLiteral(" Write Settings"));
+  for (int entry = 0; entry < MainWindowShell::DeviceEntryCount; ++entry)
+    EXPECT_NE(window.shell->deviceEntry(static_cast<MainWindowShell::DeviceEntry>(entry)), nullptr);
+}
+
+TEST_F(ShellWindowTest, EveryTimerHasItsIntervalAndNoneRuns) {
+  TestWindow window;
+  const std::pair<QTimer*, int> timers[] = {
+      {&window.timer2, 25000}, {&window.timer3, 25000}, {&window.timer8, 100},
+      {&window.timer10, 3000}, {&window.timer11, 500}, {&window.timer12, 5000},
+      {&window.IniTimer, 1000}, {&window.AutoRequestTimer, 1000},
+      {&window.ClockRefreshTimer, 60000}, {&window.WriteHidTimer, 15},
+      {&window.requestBusyTimer, 300}};
+  for (const auto& [timer, interval] : timers) {
+    EXPECT_EQ(timer->interval(), interval);
+    EXPECT_FALSE(timer->isActive());
+  }
+}
+
+TEST_F(ShellWindowTest, ToolbarAndMenuItemsAct) {
+  RecordingPrompts shown;
+  TestWindow window;
+  ConnectionRecord& usb = window.record(kUsbConnection);
+  usb.linkState = LinkIdentified;
+  window.shell->action(QStringLiteral("disconnectToolStripMenuItem"))->setEnabled(true);
+  window.shell->action(QStringLiteral("disconnectToolStripMenuItem"))->trigger();
+  EXPECT_EQ(usb.statusCode, 19);
+  usb.pageType = 14;
+  usb.deviceType = 19;
+  usb.layoutIndex = 6;
+  window.shell->writeSettingsButton()->click();
+  ASSERT_EQ(window.commands.sent.size(), 1);
+  EXPECT_EQ(window.commands.sent[0], QByteArray("getptstatus\r"));
+  window.shell->readSettingsButton()->click();
+  EXPECT_EQ(usb.readingMode, ReadingFull);
+  window.shell->DTmenuItem()->trigger();
+  EXPECT_EQ(window.FlOpenDiagWindow, 1);
+  window.shell->advancedModeEntry()->trigger();
+  EXPECT_EQ(window.DisplayMode, 1);
+  EXPECT_EQ(window.shell->displayModeButton()->text(), QStringLiteral("Display: Advanced Mode"));
+  window.shell->displayComboBox()->activated(1);
+  EXPECT_EQ(window.DisplayMode, 0);
+  EXPECT_TRUE(window.shell->standardModeEntry()->isChecked());
+}
+
+struct MenuCase {
+  int code;
+  int layoutIndex;
+  bool options, startPages, backToControl, deviceInfo, quickStart, diagnostic, dateTime,
+      eventsLog, firmware, sms;
+};
+
+class CommandMeniuTest : public ShellWindowTest, public ::testing::WithParamInterface<MenuCase> {};
+
+TEST_P(CommandMeniuTest, ShowsTheItemsOfThePage) {
+  const MenuCase& c = GetParam();
+  TestWindow window;
+  window.record(kUsbConnection).layoutIndex = c.layoutIndex;
+  window.CommandMeniu(c.code);
+  const auto visible = [&](const char* name) {
+    return window.shell->action(QLatin1String(name))->isVisible();
+  };
+  EXPECT_EQ(window.findChild<QMenu*>(QStringLiteral("optionsToolStripMenuItem"))
+                ->menuAction()->isVisible(), c.options);
+  EXPECT_EQ(visible("startPageToolStripMenuItem"), c.startPages);
+  EXPECT_EQ(visible("backToControlCenterToolStripMenuItem"), c.backToControl);
+  EXPECT_EQ(visible("deviceInfoToolStripMenuItem"), c.deviceInfo);
+  EXPECT_EQ(visible("launchQuickStartToolStripMenuItem"), c.quickStart);
+  EXPECT_EQ(visible("DTmenuItem"), c.diagnostic);
+  EXPECT_EQ(visible("setDateTimeToolStripMenuItem"), c.dateTime);
+  EXPECT_EQ(visible("getEventsLogToolStripMenuItem"), c.eventsLog);
+  EXPECT_EQ(visible("checkFirmwareToolStripMenuItem"), c.firmware);
+  EXPECT_EQ(visible("smsToolStripMenuItem"), c.sms);
+  EXPECT_EQ(window.shell->quickStartbutton()->isVisibleTo(&window), c.quickStart);
+  EXPECT_FALSE(window.shell->disconnectButton()->isEnabled());  // the USB connection is shown
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, CommandMeniuTest,
+    ::testing::Values(MenuCase{0, 0, false, true, false, false, false, false, false, false, false, false},
+                      MenuCase{14, 9, true, false, true, true, false, true, true, true, false, false},
+                      MenuCase{19, 5, true, false, true, true, true, false, true, true, true, false},
+                      MenuCase{15, 3, true, false, true, false, false, false, true, false, false, false},
+                      MenuCase{15, 4, true, false, true, false, false, false, true, true, false, false},
+                      MenuCase{17, 0, true, false, true, false, false, false, true, false, false, true},
+                      MenuCase{5, 0, true, false, true, false, false, false, false, false, false, false}));
+
+TEST_F(ShellWindowTest, AnUnknownCodeLeavesThePageItemsAndHidesTheDeviceItems) {
+  TestWindow window;
+  window.CommandMeniu(14);
+  window.CommandMeniu(11);
+  EXPECT_TRUE(window.shell->DTmenuItem()->isVisible());
+  EXPECT_FALSE(window.shell->action(QStringLiteral("setDateTimeToolStripMenuItem"))->isVisible());
+}
+
+TEST_F(ShellWindowTest, TheStatusButtonMakesRoomForTheQuickStartButton) {
+  TestWindow window;
+  window.CommandMeniu(7);
+  EXPECT_EQ(window.shell->toolStripButton5()->width(), 395);
+  window.CommandMeniu(16);
+  EXPECT_LT(window.shell->toolStripButton5()->width(), 395);
+  EXPECT_EQ(window.shell->toolStripButton5()->height(), 22);
+}
+
+TEST_F(ShellWindowTest, TheAdvancedPagesComeAndGoWithTheDisplayMode) {
+  TestWindow window;
+  QTabWidget pages;
+  auto* basic = new QWidget;
+  auto* advanced = new QWidget;
+  auto* last = new QWidget;
+  pages.addTab(basic, QStringLiteral("General"));
+  pages.addTab(advanced, QStringLiteral("Expert"));
+  pages.addTab(last, QStringLiteral("Users"));
+  window.shell->registerAdvancedPage(&pages, advanced);
+  window.DisplayMode = 0;
+  window.SkyriuAtvaizdavimas();
+  EXPECT_EQ(pages.count(), 2);
+  EXPECT_EQ(pages.indexOf(advanced), -1);
+  window.SkyriuAtvaizdavimas();  // removing twice changes nothing
+  EXPECT_EQ(pages.count(), 2);
+  window.DisplayMode = 1;
+  window.SkyriuAtvaizdavimas();
+  EXPECT_EQ(pages.indexOf(advanced), 1);
+  EXPECT_EQ(pages.tabText(1), QStringLiteral("Expert"));
+  window.SkyriuAtvaizdavimas();
+  EXPECT_EQ(pages.count(), 3);
+}
+
+TEST_F(ShellWindowTest, ALanguageChangeReloadsEveryTableAndReappliesTheTexts) {
+  writeFile(Texts::translationFile(TextTable::Main, 2),
+            "notConnected_str=NEPRISIJUNGTA\r\nadvancedMode_str=Išplėstinis\r\n"
+            "standardMode_str=Standartinis\r\n");
+  writeFile(Texts::translationFile(TextTable::Messages, 2), "information_str=Informacija\r\n");
+  TestWindow window;
+  IndicationManagement* page = window.createStartPage();
+  window.LanguageMenu_Click(2);
+  for (TextTable table : Texts::kAllTables) EXPECT_EQ(Texts::tableLanguage(table), 2);
+  EXPECT_EQ(page->usbStateWord()->text(), QStringLiteral("NEPRISIJUNGTA"));
+  EXPECT_EQ(window.shell->usbStateLabel()->text(), QStringLiteral("NEPRISIJUNGTA"));
+  EXPECT_EQ(window.shell->displayModeButton()->text(), QStringLiteral("Display: Standartinis"));
+  EXPECT_EQ(Texts::information_str(), QStringLiteral("Informacija"));
+  EXPECT_TRUE(window.shell->languageEntries()[2]->isChecked());
+  EXPECT_FALSE(window.shell->languageEntries()[0]->isChecked());
+
+  window.shell->languageEntries()[0]->trigger();
+  EXPECT_EQ(window.ActiveLanguage, 0);
+  for (TextTable table : Texts::kAllTables) EXPECT_EQ(Texts::tableLanguage(table), 0);
+  EXPECT_EQ(page->usbStateWord()->text(), QStringLiteral("NOT CONNECTED"));
+}
+
+TEST_F(ShellWindowTest, TheStartPageIsMadeOnceAndGoesWithItsKey) {
+  TestWindow window;
+  IndicationManagement* page = window.createStartPage();
+  EXPECT_EQ(window.createStartPage(), page);
+  EXPECT_EQ(window.startPage(), page);
+  EXPECT_EQ(page->panels()->parentWidget(), window.shell->startPageArea());
+}
+
+}  // namespace
