@@ -11,6 +11,7 @@
 #include "core/error_log.h"
 #include "core/program_folder.h"
 #include "ui/shell/main_window_shell.h"
+#include "wizard/quick_start_guide.h"
 
 namespace {
 constexpr int kStringTableRows = 200;
@@ -135,7 +136,7 @@ void Form1::deleteLeftoverInstaller() {
 }
 
 void Form1::createQuickStartGuide() {
-  // Stand-in: the quick start guide is created here under key 3.
+  controlsList[QuickStartKey] = new QuickStartGuide(this, &record(kUsbConnection));
 }
 
 void Form1::createHidLink() {

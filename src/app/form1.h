@@ -17,7 +17,9 @@
 #include "ui/shell/help_files.h"
 #include "ui/shell/shell_settings.h"
 
+class FwUpdateManager;
 class IndicationManagement;
+class QuickStartGuide;
 class MainWindowShell;
 
 // The main window and the owner of everything the tool keeps for its whole run: the state block,
@@ -132,6 +134,32 @@ class Form1 : public QMainWindow {
   void RequestDiagnosticAssocTree();
   // The Norvel record's key-pair option bit (two passwords with the iButton key step).
   virtual bool norvelKeyPairOption() const;
+
+  // The quick start guide (key 3).
+  QuickStartGuide* quickStartGuide() const;
+  void WizardNeed();
+
+  // Firmware and tool updates.
+  int HidFirmwareIsReflashingStateId = 0;
+  bool AutoCheckingFw = false;
+  FwUpdateManager* fwUpdateManager() const;  // key 5, or nullptr
+  void FirmwareReflashState(int state);
+  void FwUpdateHIDPassword();
+  bool RunFwUpdateManager(const QString& deviceName, const QString& version, bool isAutoCheck);
+  bool RunFwUploadToDevice();
+  bool UpgradeCurrentDeviceFw(int connection);
+  bool SaveCurrentConfigForFWManager(int connection);
+  bool LoadConfigOnCurrentDevFWManager(int connection);
+  void RenewFWmanagerStatus(int statusId, int progressMax, int progressValue,
+                            const QList<int>& values);
+  void RunUpdateCheck();
+  void DownloadCTVFileCallback(bool newerAvailable);
+  // Stand-ins of the settings the update check reads and writes, until the settings land.
+  QString UpdateCheckDate;
+  bool IsTranslationMovraEdition = false;
+  // Whether this tool knows a Sorvi firmware version (three numbers). Stand-in until the
+  // version tables land: none is known.
+  virtual bool knowsSorviFirmware(const QList<int>& version) const;
 
   // Steps of building the window.
   void connectShellCommands();

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QToolButton>
@@ -18,6 +19,7 @@
 #include "ui/shell/indication_management.h"
 #include "ui/shell/main_window_shell.h"
 #include "ui/shell/menu_items.h"
+#include "wizard/quick_start_guide.h"
 
 namespace {
 constexpr int kStatusButtonWidth = 395;
@@ -79,6 +81,21 @@ void Form1::connectShellCommands() {
   for (const QString& name : {QStringLiteral("helpAndSupportToolStripMenuItem"),
                               QStringLiteral("helpAndSupportViewToolStripMenuItem")})
     connect(shell->action(name), &QAction::triggered, this, [this] { ShowHelpForm(1); });
+  const auto showGuide = [this] {
+    if (QuickStartGuide* guide = quickStartGuide()) guide->set_Visible(true);
+  };
+  connect(shell->quickStartbutton(), &QToolButton::clicked, this, showGuide);
+  connect(shell->action(QStringLiteral("launchQuickStartToolStripMenuItem")), &QAction::triggered,
+          this, showGuide);
+  connect(shell->checkUpdatesButton(), &QPushButton::clicked, this, [this] {
+    AutoCheck = 0;
+    RunUpdateCheck();
+  });
+  connect(shell->action(QStringLiteral("checkFirmwareToolStripMenuItem")), &QAction::triggered,
+          this, [this] {
+            const ConnectionRecord& usb = record(kUsbConnection);
+            RunFwUpdateManager(QString::fromLatin1(usb.firmwareText), QString::fromLatin1(usb.firmwareSuffix), false);
+          });
   auto* f1 = new QShortcut(QKeySequence::HelpContents, this);
   connect(f1, &QShortcut::activated, this, [this] { helpOpener.openRegistered(); });
 

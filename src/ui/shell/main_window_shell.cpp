@@ -75,6 +75,9 @@ QLabel* MainWindowShell::usbStateLabel() const { return ui_->usbStateLabel; }
 QLabel* MainWindowShell::remoteStateLabel() const { return ui_->remoteStateLabel; }
 QLabel* MainWindowShell::statusSpacerLabel() const { return ui_->statusSpacerLabel; }
 QComboBox* MainWindowShell::displayComboBox() const { return ui_->displayComboBox; }
+QPushButton* MainWindowShell::checkUpdatesButton() const { return ui_->checkUpdatesButton; }
+QLabel* MainWindowShell::versionLabel() const { return ui_->versionLabel; }
+QLabel* MainWindowShell::lastCheckLabel() const { return ui_->lastCheckLabel; }
 QMenuBar* MainWindowShell::menuStrip1() const { return ui_->menuStrip1; }
 QWidget* MainWindowShell::toolStrip1() const { return ui_->toolStrip1; }
 QWidget* MainWindowShell::headerStrip() const { return ui_->headerStrip; }

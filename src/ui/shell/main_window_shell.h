@@ -15,6 +15,7 @@ class QMainWindow;
 class QMenu;
 class QMenuBar;
 class QProgressBar;
+class QPushButton;
 class QTabWidget;
 class QToolButton;
 class QWidget;
@@ -56,6 +57,9 @@ class MainWindowShell {
   QLabel* remoteStateLabel() const;
   QLabel* statusSpacerLabel() const;
   QComboBox* displayComboBox() const;
+  QPushButton* checkUpdatesButton() const;
+  QLabel* versionLabel() const;
+  QLabel* lastCheckLabel() const;
   QMenuBar* menuStrip1() const;
   QWidget* toolStrip1() const;
   QWidget* headerStrip() const;
