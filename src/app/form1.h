@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 
@@ -17,6 +18,7 @@
 #include "ui/shell/help_files.h"
 #include "ui/shell/shell_settings.h"
 
+class AdminPanel;
 class FwUpdateManager;
 class IndicationManagement;
 class QuickStartGuide;
@@ -160,6 +162,11 @@ class Form1 : public QMainWindow {
   // Whether this tool knows a Sorvi firmware version (three numbers). Stand-in until the
   // version tables land: none is known.
   virtual bool knowsSorviFirmware(const QList<int>& version) const;
+
+  // The manager tool, modeless; raised when already open.
+  void OpenAdminPanel();
+  AdminPanel* adminPanel() const;
+  QPointer<QWidget> adminPanelWindow_;
 
   // Steps of building the window.
   void connectShellCommands();

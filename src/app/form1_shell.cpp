@@ -76,6 +76,7 @@ void Form1::connectShellCommands() {
   onAction(QStringLiteral("deviceActivityToolStripMenuItem"), &Form1::CommandLOG_Click);
   onAction(QStringLiteral("backToControlCenterToolStripMenuItem"), &Form1::select_page);
   onAction(QStringLiteral("DTmenuItem"), &Form1::DTmenuItem_Click);
+  onAction(QStringLiteral("adminPanelToolStripMenuItem"), &Form1::OpenAdminPanel);
   connect(shell->action(QStringLiteral("exitToolStripMenuItem")), &QAction::triggered, this,
           &QWidget::close);
   for (const QString& name : {QStringLiteral("helpAndSupportToolStripMenuItem"),
