@@ -99,6 +99,9 @@ class Form1 : public QMainWindow {
   void TextFromFile_wendo();
   void TextFromFile_pelko();
   void TextFromFile_caskor();
+  void loadTextTable(TextTable table);  // in ActiveLanguage
+  // The language a Mavrel or Norvel page shows for its device decides the record's name window.
+  void UpdateLanguageList(int connection, const QString& deviceLanguage);
 
   // The Select device menu's page operations of the families. Stand-ins until the families land.
   void quist_page();

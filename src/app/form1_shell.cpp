@@ -355,7 +355,16 @@ void Form1::showMenusForPage(int code) {
 
 // ---- text tables
 
+void Form1::UpdateLanguageList(int connection, const QString& deviceLanguage) {
+  ConnectionRecord& device = record(connection);
+  if (!Texts::usesLatinNameWindow(device.deviceType, deviceLanguage)) return;
+  device.textWindowBase = Texts::kLatinNameWindow;
+  // Stand-in: the panel family shows the device's sections again here, names in the new window.
+}
+
 void Form1::applyShellTexts() {
+  setWindowTitle(IsTranslationMovraEdition ? QStringLiteral("Tunewright (translation edition)")
+                                           : QStringLiteral("Tunewright"));
   applyDisplayMode();
   if (IndicationManagement* page = startPage()) page->UpdateText();
   const QString notConnected = Texts::notConnected_str().toUpper();
@@ -363,22 +372,24 @@ void Form1::applyShellTexts() {
   shell->remoteStateLabel()->setText(notConnected);
 }
 
+void Form1::loadTextTable(TextTable table) { Texts::loadTable(table, ActiveLanguage); }
+
 void Form1::TextFromFile_main() {
-  Texts::loadTable(TextTable::Main, ActiveLanguage);
+  loadTextTable(TextTable::Main);
   applyShellTexts();
 }
 void Form1::TextFromFile_messages() {
-  Texts::loadTable(TextTable::Messages, ActiveLanguage);
+  loadTextTable(TextTable::Messages);
   // Stand-in: the HID link and the remote manager receive their translated words here.
 }
-void Form1::TextFromFile_qs_quist() { Texts::loadTable(TextTable::QsQuist, ActiveLanguage); }
-void Form1::TextFromFile_quist() { Texts::loadTable(TextTable::Quist, ActiveLanguage); }
-void Form1::TextFromFile_mavrel() { Texts::loadTable(TextTable::Mavrel, ActiveLanguage); }
-void Form1::TextFromFile_jeltra() { Texts::loadTable(TextTable::Jeltra, ActiveLanguage); }
-void Form1::TextFromFile_dunvi() { Texts::loadTable(TextTable::Dunvi, ActiveLanguage); }
-void Form1::TextFromFile_wendo() { Texts::loadTable(TextTable::Wendo, ActiveLanguage); }
-void Form1::TextFromFile_pelko() { Texts::loadTable(TextTable::Pelko, ActiveLanguage); }
-void Form1::TextFromFile_caskor() { Texts::loadTable(TextTable::Caskor, ActiveLanguage); }
+void Form1::TextFromFile_qs_quist() { loadTextTable(TextTable::QsQuist); }
+void Form1::TextFromFile_quist() { loadTextTable(TextTable::Quist); }
+void Form1::TextFromFile_mavrel() { loadTextTable(TextTable::Mavrel); }
+void Form1::TextFromFile_jeltra() { loadTextTable(TextTable::Jeltra); }
+void Form1::TextFromFile_dunvi() { loadTextTable(TextTable::Dunvi); }
+void Form1::TextFromFile_wendo() { loadTextTable(TextTable::Wendo); }
+void Form1::TextFromFile_pelko() { loadTextTable(TextTable::Pelko); }
+void Form1::TextFromFile_caskor() { loadTextTable(TextTable::Caskor); }
 
 // ---- the families' page operations
 

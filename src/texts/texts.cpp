@@ -56,6 +56,24 @@ const QHash<QString, Definition>& definitions() {
   return all;
 }
 
+// The key of each English default; where several texts share one, the first listed.
+const QHash<QString, QString>& keysByEnglish() {
+  static const QHash<QString, QString> keys = [] {
+    QHash<QString, QString> made;
+#define TW_NAMED_TEXT(table, name, english) \
+  if (!made.contains(QStringLiteral(english))) made.insert(QStringLiteral(english), QStringLiteral(#name));
+#include "texts/named_texts.inc"
+#undef TW_NAMED_TEXT
+#define TW_INDEXED_TEXT(table, array, index, english)   \
+  if (!made.contains(QStringLiteral(english)))          \
+    made.insert(QStringLiteral(english), indexedKey(Array::array, index));
+#include "texts/indexed_texts.inc"
+#undef TW_INDEXED_TEXT
+    return made;
+  }();
+  return keys;
+}
+
 struct Store {
   QHash<QString, QString> current;  // translations read over the defaults
   std::array<int, kTextTableCount> languages{};
@@ -151,6 +169,18 @@ QString named(const QString& name) {
   if (translated != store().current.constEnd()) return *translated;
   const auto found = definitions().constFind(name);
   return found == definitions().constEnd() ? QString() : found->english;
+}
+
+QString translate(const QString& english) {
+  const auto key = keysByEnglish().constFind(english);
+  return key == keysByEnglish().constEnd() ? english : named(*key);
+}
+
+bool usesLatinNameWindow(int deviceType, const QString& deviceLanguage) {
+  static const QStringList kLatinLanguages = {QStringLiteral("Svenska"), QStringLiteral("Norsk"),
+                                              QStringLiteral("Suomi"), QStringLiteral("Deutsch"),
+                                              QStringLiteral("Dansk")};
+  return (deviceType == 7 || deviceType == 14) && kLatinLanguages.contains(deviceLanguage);
 }
 
 QString entry(Array array, int index) {

@@ -55,6 +55,14 @@ inline QString status(int code) { return entry(Array::StatusStrings, code); }
 
 // A named text by its name; empty for an unknown name.
 QString named(const QString& name);
+// The active language's text of the text whose English default this is; the English itself
+// when no text has it. For code that holds a quoted English text rather than a text's name.
+QString translate(const QString& english);
+
+// Mavrel (7) and Norvel (14) devices set to Svenska, Norsk, Suomi, Deutsch or Dansk write names
+// in the 128-code window from U+0080 instead of U+0410.
+bool usesLatinNameWindow(int deviceType, const QString& deviceLanguage);
+inline constexpr int kLatinNameWindow = 128;
 
 // Accessors of the named texts, one per name: Texts::CoNotSetMsg_str() and so on.
 #define TW_NAMED_TEXT(table, name, english) QString name();

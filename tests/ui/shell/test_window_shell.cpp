@@ -11,6 +11,7 @@
 
 #include "shell_window_fixture.h"
 #include "support/recording_prompts.h"
+#include "ui/shell/control_helper.h"
 #include "ui/shell/help_files.h"
 #include "ui/shell/indication_management.h"
 #include "ui/shell/main_window_shell.h"
@@ -258,6 +259,41 @@ TEST_F(ShellWindowTest, TheStartPageIsMadeOnceAndGoesWithItsKey) {
   EXPECT_EQ(window.createStartPage(), page);
   EXPECT_EQ(window.startPage(), page);
   EXPECT_EQ(page->panels()->parentWidget(), window.shell->startPageArea());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ControlHelperTest, DrawingGoesOffAndComesBack) {
+  QWidget target;
+  ControlHelper::SuspendDrawing(&target);
+  EXPECT_FALSE(target.updatesEnabled());
+  ControlHelper::ResumeDrawing(&target);
+  EXPECT_TRUE(target.updatesEnabled());
+  ControlHelper::SuspendDrawing(nullptr);
+  ControlHelper::ResumeDrawing(nullptr);
+}
+
+TEST_F(ShellWindowTest, APanelInASwedishSetUpNamesInTheLatinWindow) {
+  TestWindow window;
+  ConnectionRecord& usb = window.record(kUsbConnection);
+  usb.deviceType = 7;
+  usb.textWindowBase = 1040;
+  window.UpdateLanguageList(kUsbConnection, QStringLiteral("English"));
+  EXPECT_EQ(usb.textWindowBase, 1040);
+  window.UpdateLanguageList(kUsbConnection, QStringLiteral("Svenska"));
+  EXPECT_EQ(usb.textWindowBase, 128);
+}
+
+TEST_F(ShellWindowTest, TheTranslationEditionCarriesItsMarkInTheTitle) {
+  TestWindow window;
+  window.IsTranslationMovraEdition = true;
+  window.UpdateText();
+  EXPECT_TRUE(window.windowTitle().contains(QStringLiteral("translation")));
+  window.IsTranslationMovraEdition = false;
+  window.UpdateText();
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Tunewright"));
 }
 
 }  // namespace
