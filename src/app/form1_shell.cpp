@@ -318,9 +318,7 @@ void Form1::showMenusForPage(int code) {
     const bool quickStart = shell::showsQuickStart(code);
     shell->quickStartbutton()->setVisible(quickStart);
     shell->toolStripSeparator8()->setVisible(quickStart);
-    const int narrower = quickStart ? shell->quickStartbutton()->sizeHint().width() +
-                                          shell->toolStripSeparator8()->sizeHint().width()
-                                    : 0;
+    const int narrower = quickStart ? shell->quickStartWidth() : 0;
     shell->toolStripButton5()->setFixedSize(kStatusButtonWidth - narrower, kStatusButtonHeight);
   }
   const auto setShown = [this](const char* name, bool shown) {

@@ -2,12 +2,14 @@
 
 #include <QMainWindow>
 #include <QMenu>
+#include <QPixmap>
 
 #include "ui_main_window_shell.h"
 
 MainWindowShell::MainWindowShell(QMainWindow* window)
     : window_(window), ui_(std::make_unique<Ui::MainWindowShell>()) {
   ui_->setupUi(window);
+  builtInHeaderStyle_ = ui_->headerStrip->styleSheet();
   buildDropDown();
   buildDisplayMenu();
 }
@@ -117,6 +119,74 @@ QAction* MainWindowShell::action(const QString& objectName) const {
 
 QAction* MainWindowShell::standardModeEntry() const { return ui_->standardModeToolStripMenuItem; }
 QAction* MainWindowShell::advancedModeEntry() const { return ui_->advancedModeToolStripMenuItem; }
+
+QCheckBox* MainWindowShell::saveSettingsCheckBox() const { return ui_->saveSettingsCheckBox; }
+QCheckBox* MainWindowShell::autoUpdateCheckBox() const { return ui_->autoUpdateCheckBox; }
+QCheckBox* MainWindowShell::phoneFormatCheckBox() const { return ui_->phoneFormatCheckBox; }
+QLabel* MainWindowShell::helpVersionLabel() const { return ui_->helpVersionLabel; }
+
+void MainWindowShell::showLanguageEntry(int language, bool visible, const QString& caption,
+                                        bool checked) {
+  const QList<QAction*> entries = languageEntries();
+  if (language < 0 || language >= entries.size()) return;
+  entries[language]->setVisible(visible);
+  entries[language]->setText(caption);
+  entries[language]->setChecked(checked);
+}
+
+void MainWindowShell::showModelEntry(int model, bool visible, const QString& caption) {
+  // The settings' models start with Quist, whose units open the Tavel page: menu entry 1.
+  QAction* entry = deviceEntry(static_cast<DeviceEntry>(model + 1));
+  if (!entry) return;
+  entry->setVisible(visible);
+  entry->setText(caption);
+  deviceEntry(QuistEntry)->setVisible(false);
+}
+
+void MainWindowShell::showDeviceSeparator(int group, bool visible) {
+  const QList<QAction*> separators = deviceSeparators();
+  if (group >= 0 && group < separators.size()) separators[group]->setVisible(visible);
+}
+
+void MainWindowShell::setHeaderPicture(const QString& file) {
+  if (file.isEmpty()) {
+    ui_->headerStrip->setStyleSheet(builtInHeaderStyle_);
+    return;
+  }
+  if (QPixmap(file).isNull()) return;
+  QString url = file;
+  url.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  ui_->headerStrip->setStyleSheet(
+      QStringLiteral("#headerStrip { border-image: url(\"%1\") 0 0 0 0 stretch stretch; }").arg(url));
+}
+
+void MainWindowShell::showRemoteConnection(bool shown) {
+  for (QWidget* item : {static_cast<QWidget*>(ui_->remoteCaptionLabel),
+                        static_cast<QWidget*>(ui_->remoteStateLabel),
+                        static_cast<QWidget*>(ui_->remoteButton)})
+    item->setVisible(shown);
+}
+
+void MainWindowShell::showHelpSection(bool shown) {
+  ui_->helpToolStripMenuItem->menuAction()->setVisible(shown);
+  ui_->helpAndSupportToolStripMenuItem->setVisible(shown);
+  ui_->helpAndSupportViewToolStripMenuItem->setVisible(shown);
+  QTabWidget* pages = ui_->tabControl1;
+  const int index = pages->indexOf(ui_->tabPage4);
+  if (shown && index < 0)
+    pages->addTab(ui_->tabPage4, QStringLiteral("Help and Support"));
+  else if (!shown && index >= 0)
+    pages->removeTab(index);
+}
+
+void MainWindowShell::setDeviceMenusEnabled(bool enabled) {
+  ui_->languageToolStripMenuItem->menuAction()->setEnabled(enabled);
+  ui_->selectDeviceToolStripMenuItem->menuAction()->setEnabled(enabled);
+}
+
+int MainWindowShell::quickStartWidth() const {
+  return ui_->quickStartbutton->sizeHint().width() + ui_->toolStripSeparator8->sizeHint().width();
+}
 
 void MainWindowShell::registerAdvancedPage(QTabWidget* pages, QWidget* page) {
   const int index = pages->indexOf(page);

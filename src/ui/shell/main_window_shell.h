@@ -8,6 +8,7 @@
 #include <vector>
 
 class QAction;
+class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -78,6 +79,28 @@ class MainWindowShell {
   QAction* standardModeEntry() const;
   QAction* advancedModeEntry() const;
 
+  QCheckBox* saveSettingsCheckBox() const;
+  QCheckBox* autoUpdateCheckBox() const;
+  QCheckBox* phoneFormatCheckBox() const;
+  QLabel* helpVersionLabel() const;
+
+  // What the settings make of the window.
+  void showLanguageEntry(int language, bool visible, const QString& caption, bool checked);
+  // Model entries in the settings' model order (Quist ... Caskor); the separate Quist page entry
+  // that heads the menu stays hidden.
+  void showModelEntry(int model, bool visible, const QString& caption);
+  void showDeviceSeparator(int group, bool visible);
+  // An empty file gives the built-in header picture; a file that cannot be read changes nothing.
+  void setHeaderPicture(const QString& file);
+  // The status strip's remote items: caption, state word and button.
+  void showRemoteConnection(bool shown);
+  // The Help menu, its "Help and Support" entries and the Help and Support page.
+  void showHelpSection(bool shown);
+  // The Language and Select Device menus, which a finished read disables.
+  void setDeviceMenusEnabled(bool enabled);
+  // Width the status button gives up on the pages that show the quick start button.
+  int quickStartWidth() const;
+
   // The tab pages that only the advanced display mode offers. A page set registers them once;
   // showAdvancedPages puts them back where they were, or takes them off.
   void registerAdvancedPage(QTabWidget* pages, QWidget* page);
@@ -94,6 +117,7 @@ class MainWindowShell {
   void buildDisplayMenu();
 
   QMainWindow* window_;
+  QString builtInHeaderStyle_;
   std::unique_ptr<Ui::MainWindowShell> ui_;
   std::vector<AdvancedPage> advancedPages_;
 };

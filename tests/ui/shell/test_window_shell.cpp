@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
+#include <QPixmap>
 #include <QMenu>
 #include <QProgressBar>
 #include <QTabWidget>
@@ -294,6 +295,66 @@ TEST_F(ShellWindowTest, TheTranslationEditionCarriesItsMarkInTheTitle) {
   window.IsTranslationMovraEdition = false;
   window.UpdateText();
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Tunewright"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShellWindowTest, TheSettingsShowOnTheMenusAndTheStatusStrip) {
+  TestWindow window;
+  MainWindowShell& frame = *window.shell;
+  frame.showLanguageEntry(1, true, QStringLiteral("Lietuviškai"), true);
+  frame.showLanguageEntry(2, false, QStringLiteral("-empty-"), false);
+  frame.showLanguageEntry(17, true, QStringLiteral("ignored"), true);
+  EXPECT_TRUE(frame.languageEntries()[1]->isVisible());
+  EXPECT_EQ(frame.languageEntries()[1]->text(), QStringLiteral("Lietuviškai"));
+  EXPECT_TRUE(frame.languageEntries()[1]->isChecked());
+  EXPECT_FALSE(frame.languageEntries()[2]->isVisible());
+
+  frame.showModelEntry(shell::Quist, true, QStringLiteral("Quist"));
+  frame.showModelEntry(shell::Ulmar, false, QStringLiteral("Rasko"));
+  EXPECT_FALSE(frame.deviceEntry(MainWindowShell::QuistEntry)->isVisible());
+  EXPECT_TRUE(frame.deviceEntry(MainWindowShell::TavelEntry)->isVisible());
+  EXPECT_FALSE(frame.deviceEntry(MainWindowShell::UlmarEntry)->isVisible());
+  frame.showModelEntry(shell::Caskor, true, QStringLiteral("Caskor X"));
+  EXPECT_EQ(frame.deviceEntry(MainWindowShell::CaskorEntry)->text(), QStringLiteral("Caskor X"));
+  frame.showDeviceSeparator(4, false);
+  EXPECT_FALSE(frame.deviceSeparators()[4]->isVisible());
+
+  frame.showRemoteConnection(false);
+  EXPECT_TRUE(frame.remoteStateLabel()->isHidden());
+  frame.setDeviceMenusEnabled(false);
+  EXPECT_FALSE(frame.languageToolStripMenuItem()->menuAction()->isEnabled());
+  EXPECT_FALSE(frame.selectDeviceToolStripMenuItem()->menuAction()->isEnabled());
+}
+
+TEST_F(ShellWindowTest, TheHelpSectionComesAndGoesWithItsPage) {
+  TestWindow window;
+  MainWindowShell& frame = *window.shell;
+  const int pages = frame.tabControl1()->count();
+  frame.showHelpSection(false);
+  EXPECT_EQ(frame.tabControl1()->count(), pages - 1);
+  EXPECT_FALSE(frame.action(QStringLiteral("helpAndSupportToolStripMenuItem"))->isVisible());
+  frame.showHelpSection(false);
+  EXPECT_EQ(frame.tabControl1()->count(), pages - 1);
+  frame.showHelpSection(true);
+  EXPECT_EQ(frame.tabControl1()->count(), pages);
+}
+
+TEST_F(ShellWindowTest, AHeaderPictureThatCannotBeReadLeavesTheHeader) {
+  TestWindow window;
+  const QString builtIn = window.shell->headerStrip()->styleSheet();
+  window.shell->setHeaderPicture(path(QStringLiteral("Resources/Pictures/home.jpg")));
+  EXPECT_EQ(window.shell->headerStrip()->styleSheet(), builtIn);
+  QPixmap picture(8, 8);
+  picture.fill(Qt::darkBlue);
+  const QString file = path(QStringLiteral("home.png"));
+  ASSERT_TRUE(picture.save(file));
+  window.shell->setHeaderPicture(file);
+  EXPECT_TRUE(window.shell->headerStrip()->styleSheet().contains(QStringLiteral("home.png")));
+  window.shell->setHeaderPicture(QString());
+  EXPECT_EQ(window.shell->headerStrip()->styleSheet(), builtIn);
 }
 
 }  // namespace
