@@ -105,17 +105,10 @@ QString unescape(QString text) {
 
 // Reads "key=text" lines; keys of other tables and unknown keys are ignored, so a file can never
 // change a text it does not own.
-void readTranslations(TextTable table, const QString& path) {
-  QFile file(path);
-  if (!file.exists()) return;
-  if (!file.open(QIODevice::ReadOnly)) {
-    ErrorToFile(QStringLiteral("Text file could not be read: ") + path + QStringLiteral(": ") +
-                file.errorString());
-    return;
-  }
+void applyLines(TextTable table, const QByteArray& content) {
   QStringDecoder decoder(QStringDecoder::Utf8);
-  const QString content = decoder.decode(file.readAll());
-  for (const QString& rawLine : content.split(QLatin1Char('\n'))) {
+  const QString text = decoder.decode(content);
+  for (const QString& rawLine : text.split(QLatin1Char('\n'))) {
     QString line = rawLine;
     if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
     const int equals = line.indexOf(QLatin1Char('='));
@@ -125,6 +118,17 @@ void readTranslations(TextTable table, const QString& path) {
     const bool owned = found != definitions().constEnd() && found->table == table;
     if (owned) store().current.insert(key, unescape(line.mid(equals + 1)));
   }
+}
+
+void readTranslations(TextTable table, const QString& path) {
+  QFile file(path);
+  if (!file.exists()) return;
+  if (!file.open(QIODevice::ReadOnly)) {
+    ErrorToFile(QStringLiteral("Text file could not be read: ") + path + QStringLiteral(": ") +
+                file.errorString());
+    return;
+  }
+  applyLines(table, file.readAll());
 }
 
 }  // namespace
@@ -152,6 +156,10 @@ void loadTable(TextTable table, int language) {
   store().languages[static_cast<std::size_t>(tableIndex(table))] = known ? language : 0;
   ++store().loads;
   if (known) readTranslations(table, ProgramFolder::file(translationFile(table, language)));
+}
+
+void readTranslationText(TextTable table, const QByteArray& content) {
+  applyLines(table, content);
 }
 
 void loadAll(int language) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <array>
@@ -36,6 +37,8 @@ QString translationFile(TextTable table, int language);
 // A language outside 0..16 keeps the English texts. Failures go to the error log.
 void loadTable(TextTable table, int language);
 void loadAll(int language);
+// Reads the lines of a table's file over its current texts (the file reader's own step).
+void readTranslationText(TextTable table, const QByteArray& content);
 // The language the table was last loaded in (0 before any load).
 int tableLanguage(TextTable table);
 // Counts every load of any table; windows compare it to know their texts are stale.
