@@ -45,7 +45,12 @@ INSTANTIATE_TEST_SUITE_P(
                       StepCase{8, true, 80, false}, StepCase{9, true, 81, false},
                       StepCase{10, true, 82, false}, StepCase{11, true, 83, false},
                       StepCase{12, false, 0, true}, StepCase{13, true, 0, false},
-                      StepCase{-1, true, 0, false}));
+                      StepCase{-1, true, 0, false}),
+    [](const auto& info) {
+      const int step = info.param.step;
+      return (step < 0 ? std::string("Minus") + std::to_string(-step) : std::to_string(step)) +
+             (info.param.known ? "Known" : "Unknown");
+    });
 
 TEST(ReflashStateTest, ARequestForOneStoresTheRestartState) {
   EXPECT_EQ(ReflashState::stored(1), 84);

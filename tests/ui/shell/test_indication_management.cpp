@@ -33,7 +33,8 @@ INSTANTIATE_TEST_SUITE_P(AllStates, StateWordTest,
                          ::testing::Values(StateCase{0, "NOT CONNECTED", "firebrick"},
                                            StateCase{1, "CONNECTED", "green"},
                                            StateCase{2, "DISCONNECTED", "firebrick"},
-                                           StateCase{3, "PENDING", "blue"}));
+                                           StateCase{3, "PENDING", "blue"}),
+                         [](const auto& info) { return "State" + std::to_string(info.param.state); });
 
 TEST(IndicationManagementTest, DisconnectedResetsTheDeviceFieldsOtherStatesKeepThem) {
   IndicationManagement page;
@@ -83,7 +84,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ProgressCase{50, 49, 49},   // just below the maximum: shown
                       ProgressCase{50, 50, 7},    // the maximum itself: not shown
                       ProgressCase{50, 80, 7},    // above: lowered to the maximum, not shown
-                      ProgressCase{50, -3, 7}));  // negative: not shown
+                      ProgressCase{50, -3, 7}),   // negative: not shown
+    [](const auto& info) {
+      const int value = info.param.value;
+      return "Value" + (value < 0 ? "Minus" + std::to_string(-value) : std::to_string(value));
+    });
 
 TEST(IndicationManagementTest, AnUnknownConnectionChangesNoBar) {
   IndicationManagement page;

@@ -189,7 +189,11 @@ INSTANTIATE_TEST_SUITE_P(
                       MenuCase{15, 3, true, false, true, false, false, false, true, false, false, false},
                       MenuCase{15, 4, true, false, true, false, false, false, true, true, false, false},
                       MenuCase{17, 0, true, false, true, false, false, false, true, false, false, true},
-                      MenuCase{5, 0, true, false, true, false, false, false, false, false, false, false}));
+                      MenuCase{5, 0, true, false, true, false, false, false, false, false, false, false}),
+    [](const auto& info) {
+      return "Code" + std::to_string(info.param.code) + "Layout" +
+             std::to_string(info.param.layoutIndex);
+    });
 
 TEST_F(ShellWindowTest, AnUnknownCodeLeavesThePageItemsAndHidesTheDeviceItems) {
   TestWindow window;
