@@ -175,6 +175,7 @@ class Form1 : public QMainWindow {
   void connectShellCommands();
   void applyShellLook();
   void removeStartPageTab(const QString& objectName);
+  void showStartPageTab(const QString& objectName);
   void showMenusForPage(int code);
   void applyDisplayMode();
   void applyShellTexts();

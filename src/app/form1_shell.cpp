@@ -79,9 +79,17 @@ void Form1::connectShellCommands() {
   onAction(QStringLiteral("adminPanelToolStripMenuItem"), &Form1::OpenAdminPanel);
   connect(shell->action(QStringLiteral("exitToolStripMenuItem")), &QAction::triggered, this,
           &QWidget::close);
-  for (const QString& name : {QStringLiteral("helpAndSupportToolStripMenuItem"),
-                              QStringLiteral("helpAndSupportViewToolStripMenuItem")})
-    connect(shell->action(name), &QAction::triggered, this, [this] { ShowHelpForm(1); });
+  // The View menu's start entries bring up their page of the start page set.
+  const std::pair<const char*, const char*> startEntries[] = {
+      {"startPageToolStripMenuItem", "tabPage1"}, {"setupToolStripMenuItem", "tabPage2"},
+      {"updateToolStripMenuItem", "tabPage3"}, {"helpAndSupportViewToolStripMenuItem", "tabPage4"},
+      {"helpAndSupportToolStripMenuItem", "tabPage4"}};
+  for (const auto& [entry, page] : startEntries) {
+    const QString pageName = QString::fromLatin1(page);
+    connect(shell->action(QString::fromLatin1(entry)), &QAction::triggered, this,
+            [this, pageName] { showStartPageTab(pageName); });
+  }
+  connect(shell->openHelpButton(), &QPushButton::clicked, this, [this] { ShowHelpForm(1); });
   const auto showGuide = [this] {
     if (QuickStartGuide* guide = quickStartGuide()) guide->set_Visible(true);
   };
@@ -134,6 +142,14 @@ void Form1::applyShellLook() {
   shell->toolStripButton5()->setFixedSize(kStatusButtonWidth, kStatusButtonHeight);
   shell->toolStripProgressBar2()->hide();
   applyDisplayMode();
+}
+
+void Form1::showStartPageTab(const QString& objectName) {
+  QTabWidget* pages = shell->tabControl1();
+  if (QWidget* page = pages->findChild<QWidget*>(objectName); page && pages->indexOf(page) >= 0)
+    pages->setCurrentWidget(page);
+  shell->action(QStringLiteral("startPageToolStripMenuItem"))
+      ->setChecked(objectName == QLatin1String("tabPage1"));
 }
 
 void Form1::removeStartPageTab(const QString& objectName) {

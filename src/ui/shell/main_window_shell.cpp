@@ -78,6 +78,7 @@ QLabel* MainWindowShell::remoteStateLabel() const { return ui_->remoteStateLabel
 QLabel* MainWindowShell::statusSpacerLabel() const { return ui_->statusSpacerLabel; }
 QComboBox* MainWindowShell::displayComboBox() const { return ui_->displayComboBox; }
 QPushButton* MainWindowShell::checkUpdatesButton() const { return ui_->checkUpdatesButton; }
+QPushButton* MainWindowShell::openHelpButton() const { return ui_->openHelpButton; }
 QLabel* MainWindowShell::versionLabel() const { return ui_->versionLabel; }
 QLabel* MainWindowShell::lastCheckLabel() const { return ui_->lastCheckLabel; }
 QMenuBar* MainWindowShell::menuStrip1() const { return ui_->menuStrip1; }

@@ -59,6 +59,7 @@ class MainWindowShell {
   QLabel* statusSpacerLabel() const;
   QComboBox* displayComboBox() const;
   QPushButton* checkUpdatesButton() const;
+  QPushButton* openHelpButton() const;
   QLabel* versionLabel() const;
   QLabel* lastCheckLabel() const;
   QMenuBar* menuStrip1() const;

@@ -362,3 +362,20 @@ TEST_F(ShellWindowTest, AHeaderPictureThatCannotBeReadLeavesTheHeader) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ShellWindowTest, TheViewMenuBringsUpTheStartPages) {
+  TestWindow window;
+  QTabWidget* pages = window.shell->tabControl1();
+  window.shell->action(QStringLiteral("updateToolStripMenuItem"))->trigger();
+  EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("tabPage3"));
+  EXPECT_FALSE(window.shell->action(QStringLiteral("startPageToolStripMenuItem"))->isChecked());
+  window.shell->action(QStringLiteral("helpAndSupportToolStripMenuItem"))->trigger();
+  EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("tabPage4"));
+  window.shell->action(QStringLiteral("startPageToolStripMenuItem"))->trigger();
+  EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("tabPage1"));
+  EXPECT_TRUE(window.shell->action(QStringLiteral("startPageToolStripMenuItem"))->isChecked());
+}
+
+}  // namespace
