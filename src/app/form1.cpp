@@ -4,9 +4,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QLayout>
-#include <QToolButton>
 #include <QSaveFile>
 #include <QShowEvent>
+#include <QToolButton>
 
 #include "core/error_log.h"
 #include "core/program_folder.h"

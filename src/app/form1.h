@@ -21,8 +21,8 @@
 class AdminPanel;
 class FwUpdateManager;
 class IndicationManagement;
-class QuickStartGuide;
 class MainWindowShell;
+class QuickStartGuide;
 
 // The main window and the owner of everything the tool keeps for its whole run: the state block,
 // the families' working records, the long-lived objects and the window's timers. The logic of

@@ -103,7 +103,8 @@ void Form1::connectShellCommands() {
   connect(shell->action(QStringLiteral("checkFirmwareToolStripMenuItem")), &QAction::triggered,
           this, [this] {
             const ConnectionRecord& usb = record(kUsbConnection);
-            RunFwUpdateManager(QString::fromLatin1(usb.firmwareText), QString::fromLatin1(usb.firmwareSuffix), false);
+            RunFwUpdateManager(QString::fromLatin1(usb.firmwareText),
+                               QString::fromLatin1(usb.firmwareSuffix), false);
           });
   auto* f1 = new QShortcut(QKeySequence::HelpContents, this);
   connect(f1, &QShortcut::activated, this, [this] { helpOpener.openRegistered(); });
@@ -243,7 +244,8 @@ void Form1::CommandCLOCK_Click() {
   if (shown.deviceType == Pelko) {
     // Stand-in: the Pelko management tells whether its clock is enabled; until it exists the
     // modem is never ready.
-    showInformation(QStringLiteral("Unable to set device data and time until GSM Modem is not ready."));
+    showInformation(
+        QStringLiteral("Unable to set device data and time until GSM Modem is not ready."));
     return;
   }
   // Stand-in: the Date / Time window (ClockSettings) opens here, modeless.
@@ -328,7 +330,8 @@ void Form1::LanguageMenu_Click(int language) {
 // ---- menus by page
 
 void Form1::showMenusForPage(int code) {
-  findChild<QMenu*>(QStringLiteral("optionsToolStripMenuItem"))->menuAction()->setVisible(code != 0);
+  QMenu* options = findChild<QMenu*>(QStringLiteral("optionsToolStripMenuItem"));
+  options->menuAction()->setVisible(code != 0);
   if (code != 0) {
     shell->toolStripProgressBar2()->hide();
     const bool quickStart = shell::showsQuickStart(code);

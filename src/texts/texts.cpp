@@ -60,8 +60,9 @@ const QHash<QString, Definition>& definitions() {
 const QHash<QString, QString>& keysByEnglish() {
   static const QHash<QString, QString> keys = [] {
     QHash<QString, QString> made;
-#define TW_NAMED_TEXT(table, name, english) \
-  if (!made.contains(QStringLiteral(english))) made.insert(QStringLiteral(english), QStringLiteral(#name));
+#define TW_NAMED_TEXT(table, name, english)   \
+  if (!made.contains(QStringLiteral(english))) \
+    made.insert(QStringLiteral(english), QStringLiteral(#name));
 #include "texts/named_texts.inc"
 #undef TW_NAMED_TEXT
 #define TW_INDEXED_TEXT(table, array, index, english)   \

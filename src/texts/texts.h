@@ -12,7 +12,9 @@
 // The ten tables, each with its translation file "Resources/Text/<folder>/t<language>.dat"
 // (UTF-8, one "key=text" line a text; the key is a text's name, or an array name and index as in
 // "ToolStrings[140]"; "\n" in a text stands for a line break; other lines are ignored).
-enum class TextTable { Main, Messages, QsQuist, Quist, Mavrel, Jeltra, Dunvi, Wendo, Pelko, Caskor };
+enum class TextTable {
+  Main, Messages, QsQuist, Quist, Mavrel, Jeltra, Dunvi, Wendo, Pelko, Caskor
+};
 
 inline constexpr int kTextTableCount = 10;
 inline constexpr int kLanguageCount = 17;

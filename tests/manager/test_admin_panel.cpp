@@ -66,7 +66,8 @@ TEST_F(AdminPanelTest, SavingTakesEveryEditedSettingAndSaysSo) {
   panel.wirelessTable()->item(10, 1)->setText(QStringLiteral("Repeater"));
   const int norvelLithuanian = shell::Norvel * shell::kManagedLanguages + 1;
   panel.helpTable()->item(norvelLithuanian, 2)->setCheckState(Qt::Checked);
-  panel.helpTable()->item(norvelLithuanian, 3)->setText(QStringLiteral("\\Resources\\Help\\lt.chm"));
+  panel.helpTable()->item(norvelLithuanian, 3)->setText(
+      QStringLiteral("\\Resources\\Help\\lt.chm"));
 
   panel.save();
 

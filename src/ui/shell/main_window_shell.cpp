@@ -158,7 +158,8 @@ void MainWindowShell::setHeaderPicture(const QString& file) {
   QString url = file;
   url.replace(QLatin1Char('\\'), QLatin1Char('/'));
   ui_->headerStrip->setStyleSheet(
-      QStringLiteral("#headerStrip { border-image: url(\"%1\") 0 0 0 0 stretch stretch; }").arg(url));
+      QStringLiteral("#headerStrip { border-image: url(\"%1\") 0 0 0 0 stretch stretch; }")
+          .arg(url));
 }
 
 void MainWindowShell::showRemoteConnection(bool shown) {

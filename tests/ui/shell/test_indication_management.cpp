@@ -34,7 +34,9 @@ INSTANTIATE_TEST_SUITE_P(AllStates, StateWordTest,
                                            StateCase{1, "CONNECTED", "green"},
                                            StateCase{2, "DISCONNECTED", "firebrick"},
                                            StateCase{3, "PENDING", "blue"}),
-                         [](const auto& info) { return "State" + std::to_string(info.param.state); });
+                         [](const auto& info) {
+                           return "State" + std::to_string(info.param.state);
+                         });
 
 TEST(IndicationManagementTest, DisconnectedResetsTheDeviceFieldsOtherStatesKeepThem) {
   IndicationManagement page;

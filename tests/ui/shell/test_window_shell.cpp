@@ -62,7 +62,8 @@ class HelpCommandTest : public ShellWindowTest {
 
 TEST_F(HelpCommandTest, OpensTheFileOfTheShownPageInTheActiveLanguage) {
   window.installation.Help[shell::Sorvi].on[1] = true;
-  window.installation.Help[shell::Sorvi].path[1] = QStringLiteral("\\Resources\\Help\\pir\\Sorvi_lt.chm");
+  window.installation.Help[shell::Sorvi].path[1] =
+      QStringLiteral("\\Resources\\Help\\pir\\Sorvi_lt.chm");
   writeFile(QStringLiteral("Resources/Help/pir/Sorvi_lt.chm"), "help");
   window.record(kUsbConnection).pageType = 19;
   window.ActiveLanguage = 1;
@@ -149,6 +150,9 @@ TEST_F(ShellWindowTest, ToolbarAndMenuItemsAct) {
   EXPECT_TRUE(window.shell->standardModeEntry()->isChecked());
 }
 
+constexpr bool Y = true;
+constexpr bool N = false;
+
 struct MenuCase {
   int code;
   int layoutIndex;
@@ -183,13 +187,14 @@ TEST_P(CommandMeniuTest, ShowsTheItemsOfThePage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, CommandMeniuTest,
-    ::testing::Values(MenuCase{0, 0, false, true, false, false, false, false, false, false, false, false},
-                      MenuCase{14, 9, true, false, true, true, false, true, true, true, false, false},
-                      MenuCase{19, 5, true, false, true, true, true, false, true, true, true, false},
-                      MenuCase{15, 3, true, false, true, false, false, false, true, false, false, false},
-                      MenuCase{15, 4, true, false, true, false, false, false, true, true, false, false},
-                      MenuCase{17, 0, true, false, true, false, false, false, true, false, false, true},
-                      MenuCase{5, 0, true, false, true, false, false, false, false, false, false, false}),
+    //            code layout options start back info guide diag clock log fw sms
+    ::testing::Values(MenuCase{0, 0, N, Y, N, N, N, N, N, N, N, N},
+                      MenuCase{14, 9, Y, N, Y, Y, N, Y, Y, Y, N, N},
+                      MenuCase{19, 5, Y, N, Y, Y, Y, N, Y, Y, Y, N},
+                      MenuCase{15, 3, Y, N, Y, N, N, N, Y, N, N, N},
+                      MenuCase{15, 4, Y, N, Y, N, N, N, Y, Y, N, N},
+                      MenuCase{17, 0, Y, N, Y, N, N, N, Y, N, N, Y},
+                      MenuCase{5, 0, Y, N, Y, N, N, N, N, N, N, N}),
     [](const auto& info) {
       return "Code" + std::to_string(info.param.code) + "Layout" +
              std::to_string(info.param.layoutIndex);
