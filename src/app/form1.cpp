@@ -4,12 +4,15 @@
 #include <QFile>
 #include <QLabel>
 #include <QLayout>
-#include <QSaveFile>
 #include <QShowEvent>
 #include <QToolButton>
 
 #include "core/error_log.h"
+#include "core/names.h"
 #include "core/program_folder.h"
+#include "link/command_layer.h"
+#include "link/device_port.h"
+#include "link/hid_control.h"
 #include "ui/shell/main_window_shell.h"
 #include "wizard/quick_start_guide.h"
 
@@ -36,10 +39,10 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
   Paramslist.resize(kStringTableRows);
   Commandslist.resize(kStringTableRows);
   WarningsList.resize(kWarningRows);
-  // Stand-in: the 35 reserved name words come with the name checks.
-  KeyWord.clear();
+  KeyWord = reservedNameWords();
 
   InitializeComponent();
+  initializeTransfer();
   InitializeComponentMine();
   controlsList.clear();
 }
@@ -49,6 +52,7 @@ Form1::~Form1() { Dispose(); }
 void Form1::InitializeComponent() {
   setObjectName(QStringLiteral("Form1"));
   shell = std::make_unique<MainWindowShell>(this);
+  installShellSettingsView();
   initializeTimers();
   connectShellCommands();
 }
@@ -92,7 +96,7 @@ void Form1::Form1_Load() {
     PreparingMovra();
     if (RunAutoUpdateCheck) {
       AutoCheck = 1;
-      // Stand-in: the tool update check starts here once updates are built.
+      RunUpdateCheck();
     }
     StartingMovra = 0;
   } catch (const std::exception& error) {
@@ -139,9 +143,7 @@ void Form1::createQuickStartGuide() {
   controlsList[QuickStartKey] = new QuickStartGuide(this, &record(kUsbConnection));
 }
 
-void Form1::createHidLink() {
-  // Stand-in: the HID link is created here and its events wired.
-}
+void Form1::createHidLink() { startHidLink(makeDevicePort()); }
 
 void Form1::createRemoteObjects() {
   // Stand-in: the remote parser and manager are created here under key 0.
@@ -152,7 +154,7 @@ void Form1::runFamilyPreparations() {
 }
 
 namespace {
-// Stand-in until the HID link exists: no device is ever present.
+// Before start-up has created the HID link no device is present.
 class NoDeviceCommands final : public DeviceCommands {
  public:
   int WriteToHid(const char*, uint32_t) override { return 0; }
@@ -164,15 +166,8 @@ class NoDeviceCommands final : public DeviceCommands {
 
 DeviceCommands& Form1::hidCommands() {
   static NoDeviceCommands none;
+  if (hidCommandLayer) return *hidCommandLayer;
   return none;
-}
-
-void Form1::main_write_settings() {
-  // Stand-in: validation, encoding and the paced write of the shown configuration.
-}
-
-void Form1::ReadSettingsFromDevice(int) {
-  // Stand-in: identification, then the configuration dump.
 }
 
 void Form1::UpdateText() {
@@ -197,31 +192,6 @@ void Form1::select_page() {
   record(kUsbConnection).pageType = 0;
   record(kRemoteConnection).pageType = 0;
 }
-
-void Form1::DefaultSettings() {
-  // Stand-in: built-in defaults of every setting.
-  record(kUsbConnection).linkState = LinkNone;
-  record(kRemoteConnection).linkState = LinkNone;
-}
-
-int Form1::MovraSettingsFromFile() { return 1; }
-
-int Form1::SoftwareSetupFromFile() {
-  // Stand-in: bin.dat is kept as read and written back whole at exit.
-  QFile file(ProgramFolder::file(QStringLiteral("Resources/bin.dat")));
-  if (file.open(QIODevice::ReadOnly)) binDatText_ = QString::fromUtf8(file.readAll());
-  return 1;
-}
-
-void Form1::ShowMovraSettings() {}
-
-void Form1::SavingSetupToFile() {
-  QSaveFile file(ProgramFolder::file(QStringLiteral("Resources/bin.dat")));
-  if (!file.open(QIODevice::WriteOnly) || file.write(binDatText_.toUtf8()) < 0 || !file.commit())
-    ErrorToFile(QStringLiteral("bin.dat could not be written: ") + file.errorString());
-}
-
-void Form1::SavingMovraSettingsToFile() {}
 
 void Form1::closeEvent(QCloseEvent* event) {
   if (!closed_) {
@@ -262,7 +232,7 @@ void Form1::disposeControl(int key) {
 }
 
 void Form1::Dispose() {
-  // Stand-in: the HID link is stopped and its thread joined first.
+  disposeHidLink();
   for (QTimer* timer : {&timer2, &timer3, &timer8, &timer10, &timer11, &timer12, &IniTimer,
                         &AutoRequestTimer, &ClockRefreshTimer, &WriteHidTimer, &requestBusyTimer})
     timer->stop();

@@ -9,17 +9,31 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <vector>
 
+#include "app/settings_files.h"
+#include "app/settings_view.h"
+#include "app/form1_link_window.h"
 #include "core/raw_image_record.h"
 #include "core/state_block.h"
+#include "core/telephone.h"
 #include "link/device_commands.h"
+#include "link/serial_port.h"
+#include "link/usb_drive.h"
+#include "link/login.h"
+#include "link/status_display.h"
+#include "link/transfer.h"
+#include "link/transfer_family.h"
 #include "texts/texts.h"
 #include "ui/shell/help_files.h"
 #include "ui/shell/shell_settings.h"
 
 class AdminPanel;
+class DevicePort;
 class FwUpdateManager;
+class HIDControl;
+class HidCommandLayer;
 class IndicationManagement;
 class MainWindowShell;
 class QuickStartGuide;
@@ -50,6 +64,17 @@ class Form1 : public QMainWindow {
   void ShowMovraSettings();
   void SavingSetupToFile();
   void SavingMovraSettingsToFile();
+  // Where the settings meet the widgets; the window shell installs its own (not owned). Until
+  // then a remembering stand-in keeps what it was shown.
+  void setSettingsView(settings::SettingsView* view) { settingsView_ = view; }
+  settings::SettingsView& settingsView() { return settingsView_ ? *settingsView_ : standInSettingsView_; }
+  Q_SIGNAL void settingsFileSaved(const QString& path);  // after res.dat or bin.dat was replaced
+
+  settings::MovraSettings movra;             // res.dat
+  settings::SoftwareSetup setup;             // bin.dat
+  // The passwords a login starts with: the factory ones of the settings until the user types one.
+  QString DisarmPassHID, FirstPassHID, SecondPassHID;
+  settings::SettingsTexts settingsTexts;     // filled from the main text table
 
   // ---- page switching
   void CommandMeniu(int menu);
@@ -58,12 +83,78 @@ class Form1 : public QMainWindow {
   // ---- HID link, command layer and identification
   // Overridable so tests can record what the window sends.
   virtual DeviceCommands& hidCommands();
+  // The command layer itself, for the families' parsers and version lookups; none before start-up.
+  HidCommandLayer* hidLink() { return hidCommandLayer.get(); }
+  // Starts the link over a given port (start-up uses the system's, or the simulated device's).
+  void startHidLink(std::unique_ptr<DevicePort> port);
+  void disposeHidLink();
+  int WriteToHid(const char* text, uint32_t length);
+  void SendMsgToDevice(const QString& text);
+  int CheckHidConnection();
+  void UpdateStatus(bool present);
+  void HidParserControl(const QByteArray& message);
+  void SwitchToDeviceParsers(const char* text);
+  void PrintHidMsg(const QString& text, bool advanced);
+  // Shows the keypad revisions of a connection when it is the one shown.
+  void RenewRevision(int connection, int32_t unused = 0);
+  // Why a listed USB device is not connected (for the start page), or empty.
+  QString usbAccessProblem() const;
+  std::unique_ptr<HIDControl> usbtool;
+  std::unique_ptr<HidCommandLayer> hidCommandLayer;
+  Form1LinkWindow linkWindow{*this};
 
   // ---- configuration transfer, login and status display
   void main_write_settings();
-  void ReadSettingsFromDevice(int connection);
+  bool ReadSettingsFromDevice(int devIndex);
+  void WriteSettingsToDevice(int devIndex);
+  bool WriteSettingsToHID(int size);
+  void ProceedHidCommand(int typeId);
+  bool WaitDisconnectAck();
+  void AnswerToHIDPasswordRequest(const QString& firstPass, const QString& secondPass);
+  bool HID_PassEnter();
+  void timer2_Tick();
+  void timer3_Tick();
+  void timer8_Tick();
+  void WriteHidTimer_Tick();
+  void requestBusyTimer_Tick();
+  // The shared reply rules of a family parser: dump lines, login, busy check, write replies.
+  bool carryTransferReply(const TransferFamily& family, const QByteArray& reply);
+  // The USB device went away: the transfer drops what was pending for it.
+  void transferLinkLost();
+
+  TransferState transferState;
+  int& FlagReadOrWrite = transferState.FlagReadOrWrite;
+  int& testHIDcount = transferState.testHIDcount;
+  bool& ProceedFromStartHidEnabled = transferState.ProceedFromStartHidEnabled;
+  int& HidFirmwareIsReflashingStateId = transferState.HidFirmwareIsReflashingStateId;
+  bool AutoCheckingFw = false;
+  bool FlShowTesselNotification = false;
+  TransferFamilies transferFamilies;  // the families register their tables here
+  std::unique_ptr<ConfigurationTransfer> transfer;
+  std::unique_ptr<DeviceLogin> deviceLogin;
+  std::unique_ptr<StatusDisplay> statusDisplay;
+  // The password prompt; the window's Form4 unless a test puts its own in.
+  std::unique_ptr<PasswordPrompt> passwordPrompt;
+  class TransferSide;  // the window as the transfer's host and the status display's view
+  std::shared_ptr<TransferSide> transferSide;
+  void initializeTransfer();
 
   // ---- names, telephone numbers and image helpers
+  // Fields of the framed images: read from readImage, appended to writeImage. A field outside
+  // the image is refused, logged and reported as false.
+  bool GetFromBuffer(int& index, uint32_t& res);
+  bool GetFromBufferChar(int& index, std::span<uint8_t> res, uint8_t len);
+  bool AddToBuffer(int& index, uint32_t val);
+  bool AddToBufferChar(int& index, std::span<const uint8_t> val, uint8_t len);
+  QString ParseTelNumber(bool dualFormatEnabled, const QString& TelNumber) const;
+  int CheckNameRestriction(const QString& value) const;
+  // Device name text to and from display text in the selected connection's text window.
+  QString ZoneNameUnicode(QByteArrayView Name);
+  QByteArray SaveZoneNameUnicode(QStringView Name);
+  void ManageTelFormatForDevice();
+  bool phoneFormatOptionChecked() const;
+  TelFormatPages telFormatPages;  // the page sets attach here as they are built
+  TelFormatTexts telFormatTexts;  // refilled from the messages table
 
   // ---- window shell, start page and texts
   std::unique_ptr<MainWindowShell> shell;  // menus, toolbar, status strip, header, start pages
@@ -123,18 +214,11 @@ class Form1 : public QMainWindow {
   void pelko_page();
   void caskor_page();
 
-  // Stand-ins of state other concerns own, until they land: the settings the shell reads, the
-  // unsaved-changes state, the pending HID action, the deferred write, the login passwords and
-  // the diagnostic window request.
-  shell::InstallationSettings installation = shell::defaultInstallationSettings();
-  int ActiveLanguage = 0;
-  int DisplayMode = 0;
+  // Stand-ins of state other concerns own, until they land: the unsaved-changes state, the
+  // write deferred behind a re-identification and the diagnostic window request.
   int ValueChangeAuto = 0;
   void ValueChanged();
-  int FlagReadOrWrite = 0;
   std::function<void()> LastFuctionExecuted;
-  QString FirstPassHID = QStringLiteral("8517");
-  QString SecondPassHID = QStringLiteral("8359");
   int FlOpenDiagWindow = 0;
   void RequestDiagnosticAssocTree();
   // The Norvel record's key-pair option bit (two passwords with the iButton key step).
@@ -144,9 +228,7 @@ class Form1 : public QMainWindow {
   QuickStartGuide* quickStartGuide() const;
   void WizardNeed();
 
-  // Firmware and tool updates.
-  int HidFirmwareIsReflashingStateId = 0;
-  bool AutoCheckingFw = false;
+  // Firmware and tool updates (the reflash state and AutoCheckingFw are kept with the transfer).
   FwUpdateManager* fwUpdateManager() const;  // key 5, or nullptr
   void FirmwareReflashState(int state);
   void FwUpdateHIDPassword();
@@ -159,9 +241,6 @@ class Form1 : public QMainWindow {
                             const QList<int>& values);
   void RunUpdateCheck();
   void DownloadCTVFileCallback(bool newerAvailable);
-  // Stand-ins of the settings the update check reads and writes, until the settings land.
-  QString UpdateCheckDate;
-  bool IsTranslationMovraEdition = false;
   // Whether this tool knows a Sorvi firmware version (three numbers). Stand-in until the
   // version tables land: none is known.
   virtual bool knowsSorviFirmware(const QList<int>& version) const;
@@ -177,10 +256,26 @@ class Form1 : public QMainWindow {
   void removeStartPageTab(const QString& objectName);
   void showStartPageTab(const QString& objectName);
   void showMenusForPage(int code);
-  void applyDisplayMode();
   void applyShellTexts();
+  // The settings shown on the shell's widgets.
+  void installShellSettingsView();
+  std::unique_ptr<settings::SettingsView> shellSettingsView_;
+  // The status strip's USB state word: green when connected, red otherwise.
+  void showUsbStatusLabel(bool connected, const QString& text);
 
   // ---- USB-drive and serial links
+  UsbDriveLink usbDrive;     // DiskNumber1 is usbDrive.DiskNumber1
+  OldUsbPages oldUsbPages;   // the drive families' page and read operations
+  SerialLink serialLink;     // comport is the link's open port
+  int8_t DiskCk() { return usbDrive.DiskCk(record(kUsbConnection)); }
+  uint8_t GetDriveInfo(uint8_t index) { return usbDrive.GetDriveInfo(index, record(kUsbConnection)); }
+  int32_t IsOldUSBConnected() { return usbDrive.IsOldUSBConnected(record(kUsbConnection)); }
+  void RunConfigReadOldUSB() { usbDrive.RunConfigReadOldUSB(record(kUsbConnection), oldUsbPages); }
+  int8_t com_port() { return serialLink.com_port(); }
+  void WriteToWart(const char* Data) { serialLink.WriteToWart(Data); }
+  int8_t WaitData(int Timeout, char end_simbol, SerialLink::ReplyBuffer& str, int& bytec) {
+    return serialLink.WaitData(Timeout, end_simbol, str, bytec);
+  }
 
   // ---- voice, user records and diagnostics
 
@@ -241,5 +336,8 @@ class Form1 : public QMainWindow {
 
   bool loaded_ = false;
   bool closed_ = false;
-  QString binDatText_;  // stand-in store of bin.dat until the settings files are read for real
+
+  // ---- settings files
+  settings::SettingsView* settingsView_ = nullptr;
+  settings::RememberingSettingsView standInSettingsView_;
 };

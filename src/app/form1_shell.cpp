@@ -16,14 +16,13 @@
 #include "core/error_log.h"
 #include "core/program_folder.h"
 #include "core/prompts.h"
+#include "link/status_table.h"
 #include "ui/shell/indication_management.h"
 #include "ui/shell/main_window_shell.h"
 #include "ui/shell/menu_items.h"
 #include "wizard/quick_start_guide.h"
 
 namespace {
-constexpr int kStatusButtonWidth = 395;
-constexpr int kStatusButtonHeight = 22;
 constexpr int kReidentifyTimeoutMs = 3000;
 constexpr int kPreWriteTimeoutMs = 500;
 constexpr int kNorvelKeyLayout = 9;
@@ -140,9 +139,8 @@ void Form1::applyShellLook() {
   for (QLabel* state : {shell->usbStateLabel(), shell->remoteStateLabel()})
     state->setStyleSheet(QStringLiteral("color: red;"));
   shell->headerStrip()->setFixedHeight(75);
-  shell->toolStripButton5()->setFixedSize(kStatusButtonWidth, kStatusButtonHeight);
+  shell->toolStripButton5()->setFixedSize(kStatusButtonWidthAlone, kStatusButtonHeight);
   shell->toolStripProgressBar2()->hide();
-  applyDisplayMode();
 }
 
 void Form1::showStartPageTab(const QString& objectName) {
@@ -280,28 +278,18 @@ void Form1::RequestDiagnosticAssocTree() {
 }
 
 void Form1::ShowHelpForm(int Event) {
-  const QString stored =
-      shell::helpFileFor(installation, selectedRecord().pageType, ActiveLanguage);
+  const settings::HelpTable& table =
+      movra.Help[static_cast<std::size_t>(shell::helpTableForPage(selectedRecord().pageType))];
+  const QString stored = shell::chooseHelpFile(table.on, table.path, setup.ActiveLanguage);
   helpOpener.show(stored.isEmpty() ? QString() : ProgramFolder::file(stored), Event != 0);
 }
 
-void Form1::SkyriuAtvaizdavimas() { shell->showAdvancedPages(DisplayMode != 0); }
+void Form1::SkyriuAtvaizdavimas() { shell->showAdvancedPages(setup.DisplayMode != 0); }
 
 void Form1::setDisplayMode(int mode) {
-  DisplayMode = mode;
-  applyDisplayMode();
+  setup.DisplayMode = mode;
+  ShowMovraSettings();
   SkyriuAtvaizdavimas();
-}
-
-void Form1::applyDisplayMode() {
-  const bool advanced = DisplayMode != 0;
-  const QString name = advanced ? Texts::advancedMode_str() : Texts::standardMode_str();
-  shell->advancedModeEntry()->setChecked(advanced);
-  shell->standardModeEntry()->setChecked(!advanced);
-  shell->displayComboBox()->setCurrentIndex(advanced ? 0 : 1);
-  shell->displayComboBox()->setItemText(0, Texts::advancedMode_str());
-  shell->displayComboBox()->setItemText(1, Texts::standardMode_str());
-  shell->displayModeButton()->setText(QStringLiteral("Display: ") + name);
 }
 
 void Form1::ValueChanged() {
@@ -319,12 +307,11 @@ bool Form1::norvelKeyPairOption() const {
 }
 
 void Form1::LanguageMenu_Click(int language) {
-  ActiveLanguage = language;
+  setup.ActiveLanguage = language;
   ShowMovraSettings();
   UpdateText();
-  const QList<QAction*> entries = shell->languageEntries();
-  for (int entry = 0; entry < entries.size(); ++entry)
-    entries[entry]->setChecked(entry == ActiveLanguage);
+  // Once more, so that the captions the settings put on the window are in the new language too.
+  ShowMovraSettings();
 }
 
 // ---- menus by page
@@ -338,7 +325,7 @@ void Form1::showMenusForPage(int code) {
     shell->quickStartbutton()->setVisible(quickStart);
     shell->toolStripSeparator8()->setVisible(quickStart);
     const int narrower = quickStart ? shell->quickStartWidth() : 0;
-    shell->toolStripButton5()->setFixedSize(kStatusButtonWidth - narrower, kStatusButtonHeight);
+    shell->toolStripButton5()->setFixedSize(kStatusButtonWidthAlone - narrower, kStatusButtonHeight);
   }
   const auto setShown = [this](const char* name, bool shown) {
     if (QAction* item = shell->action(QString::fromLatin1(name))) item->setVisible(shown);
@@ -347,7 +334,7 @@ void Form1::showMenusForPage(int code) {
     for (const char* name : {"startPageToolStripMenuItem", "setupToolStripMenuItem",
                              "updateToolStripMenuItem"})
       setShown(name, page->startPages);
-    setShown("helpAndSupportViewToolStripMenuItem", code == 0 && installation.HelpOn);
+    setShown("helpAndSupportViewToolStripMenuItem", code == 0 && movra.HelpOn);
     setShown("backToControlCenterToolStripMenuItem", page->backToControlCenter);
     shell->backToControlCenterButton()->setVisible(page->backToControlCenter);
     setShown("deviceInfoToolStripMenuItem", page->deviceInfo);
@@ -372,6 +359,12 @@ void Form1::showMenusForPage(int code) {
 
 // ---- text tables
 
+void Form1::showUsbStatusLabel(bool connected, const QString& text) {
+  shell->usbStateLabel()->setText(text.toUpper());
+  shell->usbStateLabel()->setStyleSheet(connected ? QStringLiteral("color: green;")
+                                                  : QStringLiteral("color: red;"));
+}
+
 void Form1::UpdateLanguageList(int connection, const QString& deviceLanguage) {
   ConnectionRecord& device = record(connection);
   if (!Texts::usesLatinNameWindow(device.deviceType, deviceLanguage)) return;
@@ -380,16 +373,21 @@ void Form1::UpdateLanguageList(int connection, const QString& deviceLanguage) {
 }
 
 void Form1::applyShellTexts() {
-  setWindowTitle(IsTranslationMovraEdition ? QStringLiteral("Tunewright (translation edition)")
-                                           : QStringLiteral("Tunewright"));
-  applyDisplayMode();
+  setWindowTitle(setup.IsTranslationMovraEdition
+                     ? QStringLiteral("Tunewright (translation edition)")
+                     : QStringLiteral("Tunewright"));
+  settingsTexts.advancedMode = Texts::advancedMode_str();
+  settingsTexts.standardMode = Texts::standardMode_str();
+  settingsTexts.displayLabel = Texts::Display_str();
+  settingsTexts.released = Texts::released_str();
+  settingsTexts.notReleased = Texts::notReleased_str();
   if (IndicationManagement* page = startPage()) page->UpdateText();
   const QString notConnected = Texts::notConnected_str().toUpper();
-  shell->usbStateLabel()->setText(notConnected);
+  if (!linkWindow.usbLabelConnected) shell->usbStateLabel()->setText(notConnected);
   shell->remoteStateLabel()->setText(notConnected);
 }
 
-void Form1::loadTextTable(TextTable table) { Texts::loadTable(table, ActiveLanguage); }
+void Form1::loadTextTable(TextTable table) { Texts::loadTable(table, setup.ActiveLanguage); }
 
 void Form1::TextFromFile_main() {
   loadTextTable(TextTable::Main);

@@ -92,22 +92,26 @@ bool Form1::LoadConfigOnCurrentDevFWManager(int connection) {
   return true;
 }
 
+// No update address or version file format is known, so no version file is ever downloaded and
+// the check completes with nothing newer; the date of the last check is kept for a real one.
 void Form1::RunUpdateCheck() {
-  DownloadCTVFileCallback(ToolUpdate::newerVersionAvailable());
-}
-
-void Form1::DownloadCTVFileCallback(bool newerAvailable) {
-  UpdateCheckDate = ToolUpdate::checkDateText(QDateTime::currentDateTime());
   const bool quiet = AutoCheck != 0;
   AutoCheck = 0;
-  if (newerAvailable) {
-    // A downloaded installer is never started: the user installs the new version.
-    prompts().showMessage(IsTranslationMovraEdition ? ToolUpdate::kTranslationEditionNotice
-                                                    : ToolUpdate::kNewerVersionText,
-                          QStringLiteral("Information"), Prompts::Icon::Information);
+  if (ToolUpdate::newerVersionAvailable()) {
+    DownloadCTVFileCallback(true);
   } else if (!quiet) {
     prompts().showMessage(ToolUpdate::kUpToDateText, QStringLiteral("Information"),
                           Prompts::Icon::Information);
   }
-  shell->lastCheckLabel()->setText(UpdateCheckDate);
+}
+
+// A downloaded version file announcing a newer version: the check's date is kept and the user is
+// told. A downloaded installer is never started: the user installs the new version.
+void Form1::DownloadCTVFileCallback(bool newerAvailable) {
+  setup.UpdateCheckDate = ToolUpdate::checkDateText(QDateTime::currentDateTime());
+  shell->lastCheckLabel()->setText(setup.UpdateCheckDate);
+  if (!newerAvailable) return;
+  prompts().showMessage(setup.IsTranslationMovraEdition ? ToolUpdate::kTranslationEditionNotice
+                                                        : ToolUpdate::kNewerVersionText,
+                        QStringLiteral("Information"), Prompts::Icon::Information);
 }

@@ -41,11 +41,6 @@ void prepare(QTableWidget* table, const QStringList& headings, int rows) {
 
 constexpr int kHelpRows = shell::kHelpTables * shell::kManagedLanguages;
 
-QString helpTableName(int table) {
-  return table == shell::HelpGeneral ? QStringLiteral("General")
-                                     : QString::fromLatin1(shell::modelKey(table));
-}
-
 }  // namespace
 
 AdminPanel::AdminPanel(AdminPanelHost& host, QWidget* parent)
@@ -88,14 +83,14 @@ void AdminPanel::fill(const shell::InstallationSettings& settings) {
                               QStringLiteral("Display name")}, shell::kModels);
   for (int i = 0; i < shell::kModels; ++i) {
     const auto at = static_cast<std::size_t>(i);
-    ui_->devicesTable->setItem(i, 0, fixedItem(QString::fromLatin1(shell::modelKey(i))));
+    ui_->devicesTable->setItem(i, 0, fixedItem(host_.modelKey(i)));
     ui_->devicesTable->setItem(i, 1, checkItem(settings.Dev[at]));
     ui_->devicesTable->setItem(i, 2, new QTableWidgetItem(settings.ModelStr[at]));
   }
   prepare(ui_->wirelessTable, {QStringLiteral("Device"), QStringLiteral("Display name")},
           shell::kWirelessDevices);
   for (int i = 0; i < shell::kWirelessDevices; ++i) {
-    ui_->wirelessTable->setItem(i, 0, fixedItem(QString::fromLatin1(shell::wirelessKey(i))));
+    ui_->wirelessTable->setItem(i, 0, fixedItem(host_.wirelessKey(i)));
     ui_->wirelessTable->setItem(
         i, 1, new QTableWidgetItem(settings.WirelessStr[static_cast<std::size_t>(i)]));
   }
@@ -105,7 +100,9 @@ void AdminPanel::fill(const shell::InstallationSettings& settings) {
     const int table = row / shell::kManagedLanguages;
     const int language = row % shell::kManagedLanguages;
     const shell::HelpTable& help = settings.Help[static_cast<std::size_t>(table)];
-    ui_->helpTable->setItem(row, 0, fixedItem(helpTableName(table)));
+    ui_->helpTable->setItem(row, 0, fixedItem(table == shell::HelpGeneral
+                                                  ? QStringLiteral("General")
+                                                  : host_.modelKey(table)));
     ui_->helpTable->setItem(row, 1, fixedItem(QString::number(language)));
     ui_->helpTable->setItem(row, 2, checkItem(help.on[static_cast<std::size_t>(language)]));
     ui_->helpTable->setItem(row, 3,

@@ -24,6 +24,9 @@ class AdminPanelHost {
   virtual void ShowMovraSettings() = 0;
   virtual void SavingMovraSettingsToFile() = 0;
   virtual void UpdateText() = 0;
+  // The names the rows are labelled with: a model's and a wireless device's key word.
+  virtual QString modelKey(int model) const = 0;
+  virtual QString wirelessKey(int device) const = 0;
 };
 
 // The manager tool: edits the installation settings (the first eight languages, the models the

@@ -25,8 +25,10 @@ class FakeHost final : public AdminPanelHost {
     calls << QStringLiteral("SavingMovraSettingsToFile:") + settings.remoteFTPaddress;
   }
   void UpdateText() override { calls << QStringLiteral("UpdateText"); }
+  QString modelKey(int model) const override { return QStringLiteral("Model%1").arg(model); }
+  QString wirelessKey(int device) const override { return QStringLiteral("Radio%1").arg(device); }
 
-  shell::InstallationSettings settings = shell::defaultInstallationSettings();
+  shell::InstallationSettings settings;
   int opened = 0;
   QStringList calls;
 };

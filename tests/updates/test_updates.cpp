@@ -141,8 +141,7 @@ TEST_F(UpdatesWindowTest, TheToolUpdateCheckReportsNoNewerVersion) {
   window.RunUpdateCheck();
   EXPECT_TRUE(shown.texts.isEmpty());  // a check started at start-up stays quiet
   EXPECT_EQ(Form1::AutoCheck, 0);
-  EXPECT_FALSE(window.UpdateCheckDate.isEmpty());
-  EXPECT_EQ(window.shell->lastCheckLabel()->text(), window.UpdateCheckDate);
+  EXPECT_TRUE(window.setup.UpdateCheckDate.isEmpty());  // nothing was downloaded
   window.RunUpdateCheck();
   ASSERT_EQ(shown.texts.size(), 1);
   EXPECT_EQ(shown.texts[0], ToolUpdate::kUpToDateText);
@@ -151,10 +150,12 @@ TEST_F(UpdatesWindowTest, TheToolUpdateCheckReportsNoNewerVersion) {
 TEST_F(UpdatesWindowTest, TheTranslationEditionIsToldToUpdateByHand) {
   RecordingPrompts shown;
   TestWindow window;
-  window.IsTranslationMovraEdition = true;
+  window.setup.IsTranslationMovraEdition = true;
   window.DownloadCTVFileCallback(true);
   ASSERT_EQ(shown.texts.size(), 1);
   EXPECT_EQ(shown.texts[0], ToolUpdate::kTranslationEditionNotice);
+  EXPECT_FALSE(window.setup.UpdateCheckDate.isEmpty());
+  EXPECT_EQ(window.shell->lastCheckLabel()->text(), window.setup.UpdateCheckDate);
 }
 
 TEST(ToolUpdateTest, TheCheckDateHasTwoBlanksBeforeTheTime) {

@@ -20,13 +20,13 @@ int helpTableForPage(int pageCode) {
   return HelpGeneral;
 }
 
-QString helpFileFor(const InstallationSettings& settings, int pageCode, int language) {
-  const HelpTable& table = settings.Help[static_cast<std::size_t>(helpTableForPage(pageCode))];
+QString chooseHelpFile(const std::array<bool, kLanguages>& on,
+                       const std::array<QString, kLanguages>& path, int language) {
   if (language >= 0 && language < kLanguages) {
     const auto entry = static_cast<std::size_t>(language);
-    if (table.on[entry] && !table.path[entry].isEmpty()) return table.path[entry];
+    if (on[entry] && !path[entry].isEmpty()) return path[entry];
   }
-  return table.path[0];
+  return path[0];
 }
 
 HelpOpener::HelpOpener() : open_([](const QUrl& url) { return QDesktopServices::openUrl(url); }) {}

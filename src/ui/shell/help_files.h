@@ -3,6 +3,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <array>
 #include <functional>
 
 #include "ui/shell/shell_settings.h"
@@ -11,10 +12,13 @@
 // language when it is offered and set, else entry 0.
 namespace shell {
 
-// The help table serving a page code (a device type code; 0 the start pages).
+// The help table serving a page code (a device type code; 0 the start pages), in the order of
+// the settings file's help tables.
 int helpTableForPage(int pageCode);
-// The stored relative path of the page's help file; empty when the table has none.
-QString helpFileFor(const InstallationSettings& settings, int pageCode, int language);
+// The stored relative path of a help table's file for a language: the language's entry when it
+// is offered and set, else entry 0.
+QString chooseHelpFile(const std::array<bool, kLanguages>& on,
+                       const std::array<QString, kLanguages>& path, int language);
 
 inline const QString kHelpMissingText =
     QStringLiteral("Can not open Help: Missing or corrupted file.");

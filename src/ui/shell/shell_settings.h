@@ -4,9 +4,8 @@
 
 #include <array>
 
-// The settings of the tool that the window shell, the help command and the manager tool read
-// and change: the installation settings kept in res.dat and the two preferences of bin.dat the
-// shell follows. The field names are those of the settings files.
+// The installation settings of res.dat as the manager tool edits them, and the table sizes and
+// model order the shell shares with the settings files. The field names are the settings'.
 namespace shell {
 
 inline constexpr int kLanguages = 17;
@@ -45,11 +44,5 @@ struct InstallationSettings {
   std::array<HelpTable, kHelpTables> Help;
   bool operator==(const InstallationSettings&) const = default;
 };
-
-// The built-in values: every model offered under its own name, English the one language, the
-// general help file and one help file per model.
-InstallationSettings defaultInstallationSettings();
-const char* modelKey(int model);     // "Quist" ... "Caskor"
-const char* wirelessKey(int device);  // "Prevo" ... "Wiltra"
 
 }  // namespace shell

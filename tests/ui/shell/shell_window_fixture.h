@@ -29,8 +29,10 @@ class RecordingCommands final : public DeviceCommands {
   int connectionChecks = 0;
 };
 
+// A window whose settings hold their built-in values, as after the start-up's first step.
 class TestWindow : public Form1 {
  public:
+  TestWindow() { DefaultSettings(); }
   DeviceCommands& hidCommands() override { return commands; }
   bool norvelKeyPairOption() const override { return keyPair; }
 

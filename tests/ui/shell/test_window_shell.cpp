@@ -31,20 +31,22 @@ TEST(HelpTableTest, EveryPageCodeHasItsTable) {
 }
 
 TEST(HelpTableTest, TheActiveLanguageEntryWinsOnlyWhenOfferedAndSet) {
-  shell::InstallationSettings settings = shell::defaultInstallationSettings();
-  shell::HelpTable& norvel = settings.Help[shell::Norvel];
+  shell::HelpTable norvel;
+  const QString english = QStringLiteral("\\Resources\\Help\\Mavrel\\Mavrel_en.chm");
+  norvel.on[0] = true;
+  norvel.path[0] = english;
   norvel.on[2] = true;
   norvel.path[2] = QStringLiteral("\\Resources\\Help\\Mavrel\\Mavrel_lt.chm");
   norvel.path[3] = QStringLiteral("\\Resources\\Help\\Mavrel\\Mavrel_ru.chm");  // not offered
   norvel.on[4] = true;                                                          // no path
-  const QString english = QStringLiteral("\\Resources\\Help\\Mavrel\\Mavrel_en.chm");
-  EXPECT_EQ(shell::helpFileFor(settings, 14, 2), norvel.path[2]);
-  EXPECT_EQ(shell::helpFileFor(settings, 14, 3), english);
-  EXPECT_EQ(shell::helpFileFor(settings, 14, 4), english);
-  EXPECT_EQ(shell::helpFileFor(settings, 14, 17), english);
-  EXPECT_EQ(shell::helpFileFor(settings, 7, 2), english);  // the Mavrel table has no entry 2
-  EXPECT_EQ(shell::helpFileFor(settings, 0, 0),
-            QStringLiteral("\\Resources\\Help\\general\\general_en.chm"));
+  const auto choose = [&](int language) {
+    return shell::chooseHelpFile(norvel.on, norvel.path, language);
+  };
+  EXPECT_EQ(choose(2), norvel.path[2]);
+  EXPECT_EQ(choose(3), english);
+  EXPECT_EQ(choose(4), english);
+  EXPECT_EQ(choose(17), english);
+  EXPECT_EQ(choose(-1), english);
 }
 
 class HelpCommandTest : public ShellWindowTest {
@@ -61,12 +63,12 @@ class HelpCommandTest : public ShellWindowTest {
 };
 
 TEST_F(HelpCommandTest, OpensTheFileOfTheShownPageInTheActiveLanguage) {
-  window.installation.Help[shell::Sorvi].on[1] = true;
-  window.installation.Help[shell::Sorvi].path[1] =
+  window.movra.Help[settings::Sorvi].on[1] = true;
+  window.movra.Help[settings::Sorvi].path[1] =
       QStringLiteral("\\Resources\\Help\\pir\\Sorvi_lt.chm");
   writeFile(QStringLiteral("Resources/Help/pir/Sorvi_lt.chm"), "help");
   window.record(kUsbConnection).pageType = 19;
-  window.ActiveLanguage = 1;
+  window.setup.ActiveLanguage = 1;
   window.ShowHelpForm(1);
   ASSERT_EQ(opened.size(), 1);
   EXPECT_EQ(opened[0], path(QStringLiteral("Resources/Help/pir/Sorvi_lt.chm")));
@@ -143,10 +145,10 @@ TEST_F(ShellWindowTest, ToolbarAndMenuItemsAct) {
   window.shell->DTmenuItem()->trigger();
   EXPECT_EQ(window.FlOpenDiagWindow, 1);
   window.shell->advancedModeEntry()->trigger();
-  EXPECT_EQ(window.DisplayMode, 1);
+  EXPECT_EQ(window.setup.DisplayMode, 1);
   EXPECT_EQ(window.shell->displayModeButton()->text(), QStringLiteral("Display: Advanced Mode"));
   window.shell->displayComboBox()->activated(1);
-  EXPECT_EQ(window.DisplayMode, 0);
+  EXPECT_EQ(window.setup.DisplayMode, 0);
   EXPECT_TRUE(window.shell->standardModeEntry()->isChecked());
 }
 
@@ -227,13 +229,13 @@ TEST_F(ShellWindowTest, TheAdvancedPagesComeAndGoWithTheDisplayMode) {
   pages.addTab(advanced, QStringLiteral("Expert"));
   pages.addTab(last, QStringLiteral("Users"));
   window.shell->registerAdvancedPage(&pages, advanced);
-  window.DisplayMode = 0;
+  window.setup.DisplayMode = 0;
   window.SkyriuAtvaizdavimas();
   EXPECT_EQ(pages.count(), 2);
   EXPECT_EQ(pages.indexOf(advanced), -1);
   window.SkyriuAtvaizdavimas();  // removing twice changes nothing
   EXPECT_EQ(pages.count(), 2);
-  window.DisplayMode = 1;
+  window.setup.DisplayMode = 1;
   window.SkyriuAtvaizdavimas();
   EXPECT_EQ(pages.indexOf(advanced), 1);
   EXPECT_EQ(pages.tabText(1), QStringLiteral("Expert"));
@@ -258,7 +260,7 @@ TEST_F(ShellWindowTest, ALanguageChangeReloadsEveryTableAndReappliesTheTexts) {
   EXPECT_FALSE(window.shell->languageEntries()[0]->isChecked());
 
   window.shell->languageEntries()[0]->trigger();
-  EXPECT_EQ(window.ActiveLanguage, 0);
+  EXPECT_EQ(window.setup.ActiveLanguage, 0);
   for (TextTable table : Texts::kAllTables) EXPECT_EQ(Texts::tableLanguage(table), 0);
   EXPECT_EQ(page->usbStateWord()->text(), QStringLiteral("NOT CONNECTED"));
 }
@@ -298,10 +300,10 @@ TEST_F(ShellWindowTest, APanelInASwedishSetUpNamesInTheLatinWindow) {
 
 TEST_F(ShellWindowTest, TheTranslationEditionCarriesItsMarkInTheTitle) {
   TestWindow window;
-  window.IsTranslationMovraEdition = true;
+  window.setup.IsTranslationMovraEdition = true;
   window.UpdateText();
   EXPECT_TRUE(window.windowTitle().contains(QStringLiteral("translation")));
-  window.IsTranslationMovraEdition = false;
+  window.setup.IsTranslationMovraEdition = false;
   window.UpdateText();
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Tunewright"));
 }

@@ -1,0 +1,117 @@
+#include <QStatusBar>
+
+#include "app/form1.h"
+#include "texts/texts.h"
+#include "ui/shell/indication_management.h"
+#include "core/error_log.h"
+#include "link/command_layer.h"
+#include "link/hid_control.h"
+#include "link/identification.h"
+#include "link/version_tables.h"
+
+// ---- the window side of the command layer
+
+bool Form1LinkWindow::startPageExists() { return window_.controlsList.count(Form1::StartPageKey) > 0; }
+
+void Form1LinkWindow::showUsbPanelState(int state) {
+  usbPanelState = state;
+  if (IndicationManagement* page = window_.startPage()) page->set_StartPageUsbDevState(state);
+}
+
+void Form1LinkWindow::showHeaderState(int state) {
+  headerState = state;
+  if (IndicationManagement* page = window_.startPage()) page->set_HeaderDevState(state);
+}
+
+void Form1LinkWindow::showUsbStatusLabel(bool connected, const QString& text) {
+  usbLabelConnected = connected;
+  usbLabelText = text;
+  window_.showUsbStatusLabel(connected, text);
+}
+
+void Form1LinkWindow::stopOperationTimers() {
+  for (QTimer* timer : {&window_.timer2, &window_.timer3, &window_.timer10, &window_.WriteHidTimer,
+                        &window_.ClockRefreshTimer})
+    timer->stop();
+}
+
+void Form1LinkWindow::armReplyWatchdog(int milliseconds) {
+  window_.timer10.setInterval(milliseconds);
+  window_.timer10.start();
+}
+
+int Form1LinkWindow::firmwareReflashState() { return window_.HidFirmwareIsReflashingStateId; }
+
+void Form1LinkWindow::FirmwareReflashState(int state) {
+  window_.HidFirmwareIsReflashingStateId = state;
+}
+
+// The pending action, the queued lines and the half-collected dump all belong to the device that
+// went away.
+void Form1LinkWindow::dropPendingAction() { window_.transferLinkLost(); }
+
+void Form1LinkWindow::resetAfterLinkLoss() {
+  window_.ProceedFromStartHidEnabled = false;
+  IsPinRequestOpened = 0;
+  iniTime = 0;
+  IsAutoCheckFwRequered = true;
+  window_.writeBuffer.clear();
+}
+
+bool Form1LinkWindow::takeBootMode() {
+  const bool wasSet = window_.bootModeOn != 0;
+  window_.bootModeOn = 0;
+  return wasSet;
+}
+
+QString Form1LinkWindow::text(const char* key, const QString& english) {
+  const QString translated = Texts::named(QString::fromLatin1(key));
+  return translated.isEmpty() ? english : translated;
+}
+
+// ---- Form1's forwards into the link and the command layer
+
+void Form1::startHidLink(std::unique_ptr<DevicePort> port) {
+  disposeHidLink();
+  VersionTables::load();
+  usbtool = std::make_unique<HIDControl>(std::move(port));
+  hidCommandLayer = std::make_unique<HidCommandLayer>(*usbtool, *buf99, linkWindow);
+}
+
+void Form1::disposeHidLink() {
+  hidCommandLayer.reset();
+  usbtool.reset();  // stops the link thread and waits for it
+}
+
+int Form1::WriteToHid(const char* text, uint32_t length) { return hidCommands().WriteToHid(text, length); }
+void Form1::SendMsgToDevice(const QString& text) { hidCommands().SendMsgToDevice(text); }
+int Form1::CheckHidConnection() { return hidCommands().CheckHidConnection(); }
+
+void Form1::UpdateStatus(bool present) {
+  if (hidCommandLayer) hidCommandLayer->UpdateStatus(present);
+}
+
+void Form1::HidParserControl(const QByteArray& message) {
+  if (hidCommandLayer) hidCommandLayer->HidParserControl(message);
+}
+
+void Form1::SwitchToDeviceParsers(const char* text) {
+  if (hidCommandLayer) hidCommandLayer->SwitchToDeviceParsers(text);
+}
+
+void Form1::PrintHidMsg(const QString& text, bool advanced) {
+  if (hidCommandLayer) hidCommandLayer->PrintHidMsg(text, advanced);
+}
+
+void Form1::RenewRevision(int connection, int32_t) {
+  try {
+    if (connection != SelectedDevicePage) return;
+    linkWindow.keypadLabels =
+        keypadRevisionTexts(record(connection), linkWindow.text("Taskel_str", QStringLiteral("Taskel")),
+                            linkWindow.text("Ubrin_str", QStringLiteral("Ubrin")));
+  } catch (const std::exception& error) {
+    ErrorToFile(error, "RenewRevision");
+  }
+}
+
+QString Form1::usbAccessProblem() const { return usbtool ? usbtool->accessProblem() : QString(); }

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+
+#include "link/link_window.h"
+
+class Form1;
+
+// The main window's side of what the HID command layer shows. It keeps what it was told, so
+// that the start page and the status strip can show it, and acts on the window's own timers and
+// flags.
+class Form1LinkWindow final : public LinkWindow {
+ public:
+  explicit Form1LinkWindow(Form1& window) : window_(window) {}
+
+  bool startPageExists() override;
+  void showUsbPanelState(int state) override;
+  void showHeaderState(int state) override;
+  void showUsbStatusLabel(bool connected, const QString& text) override;
+  void DevicePageStatus(bool enabled) override { devicePageEnabled = enabled; }
+  void stopOperationTimers() override;
+  void armReplyWatchdog(int milliseconds) override;
+  int firmwareReflashState() override;
+  void FirmwareReflashState(int state) override;
+  void resetAfterLinkLoss() override;
+  void dropPendingAction() override;
+  bool takeBootMode() override;
+  QString text(const char* key, const QString& english) override;
+
+  // What the start page and the status strip show of the USB link.
+  int usbPanelState = UsbNotConnected;
+  int headerState = UsbNotConnected;
+  bool usbLabelConnected = false;
+  QString usbLabelText;
+  bool devicePageEnabled = true;
+  // Stand-in: the four keypad labels of the device information area come with the window shell.
+  std::array<QString, 4> keypadLabels;
+
+  // Stand-in: the flags below move to the concerns that own them (PIN request, polling,
+  // firmware updates) once those are on the window.
+  int IsPinRequestOpened = 0;
+  int iniTime = 0;
+  bool IsAutoCheckFwRequered = false;
+
+ private:
+  Form1& window_;
+};

@@ -1,0 +1,188 @@
+// The window's side of the configuration transfer, the login and the status display: the window
+// is their host (lock, texts, hand-overs) and the status display's view (toolbar, start page).
+#include <QAction>
+#include <QCoreApplication>
+#include <QProgressBar>
+#include <QToolButton>
+
+#include "app/form1.h"
+#include "core/error_log.h"
+#include "core/program_folder.h"
+#include "link/command_layer.h"
+#include "link/hid_control.h"
+#include "link/transfer_replies.h"
+#include "texts/texts.h"
+#include "ui/shell/form4.h"
+#include "ui/shell/indication_management.h"
+#include "ui/shell/main_window_shell.h"
+
+class Form1::TransferSide final : public DeviceCommands,
+                                  public TransferHost,
+                                  public StatusHost,
+                                  public StatusView,
+                                  public LoginHost {
+ public:
+  explicit TransferSide(Form1& window) : window_(window) {}
+
+  // ---- the link, looked up at each command: the command layer comes and goes with the device
+  using DeviceCommands::WriteToHid;
+  int WriteToHid(const char* text, uint32_t length) override {
+    return window_.hidCommands().WriteToHid(text, length);
+  }
+  bool SendDataToHid(const QByteArray& bytes) override {
+    return window_.hidCommands().SendDataToHid(bytes);
+  }
+  void SendMsgToDevice(const QString& text) override { window_.hidCommands().SendMsgToDevice(text); }
+  int CheckHidConnection() override { return window_.hidCommands().CheckHidConnection(); }
+
+  // ---- shared by the transfer's and the status display's host
+  void DevicePageStatus(bool enabled) override { window_.linkWindow.DevicePageStatus(enabled); }
+  int SelectedDevicePage() const override { return window_.SelectedDevicePage; }
+  QString text(const char* name, const char* english) const override {
+    const QString translated = Texts::named(QString::fromLatin1(name));
+    return translated.isEmpty() ? QString::fromUtf8(english) : translated;
+  }
+  QString statusText(int code, const char* english) const override {
+    const QString translated = Texts::status(code);
+    return translated.isEmpty() ? translate(english) : translated;
+  }
+
+  // ---- the status display's host
+  int reflashState() const override { return window_.HidFirmwareIsReflashingStateId; }
+  void FirmwareReflashState(int state) override { window_.HidFirmwareIsReflashingStateId = state; }
+  bool autoCheckingFw() const override { return window_.AutoCheckingFw; }
+  void setAutoCheckingFw(bool on) override { window_.AutoCheckingFw = on; }
+  void select_page() override { window_.select_page(); }
+  void startClockRefresh() override {
+    window_.ClockRefreshTimer.start();
+    WriteToHid(QByteArrayLiteral("clock\r"));
+  }
+  void rereadConfiguration(int connection, int readingMode) override {
+    if (connection == kUsbConnection) window_.transfer->requestDump(2000);
+    else ReadSettingsFromRemote(readingMode);
+  }
+  bool takeTesselNotification() override {
+    return std::exchange(window_.FlShowTesselNotification, false);
+  }
+
+  // ---- the status display's view, over the toolbar widgets by their names
+  void setStatusButtonText(const QString& text) override {
+    if (auto* button = statusButton()) button->setText(text);
+  }
+  void setStatusButtonSize(int width, int height) override {
+    if (auto* button = statusButton()) button->setFixedSize(width, height);
+  }
+  int statusButtonWidth() const override {
+    auto* button = statusButton();
+    return button ? button->width() : 0;
+  }
+  int quickStartWidth() const override { return window_.shell->quickStartWidth(); }
+  void setToolbarProgressVisible(bool visible) override {
+    if (auto* bar = toolbarProgress()) bar->setVisible(visible);
+  }
+  bool toolbarProgressVisible() const override {
+    auto* bar = toolbarProgress();
+    return bar && bar->isVisible();
+  }
+  void setToolbarProgressMaximum(int maximum) override {
+    if (auto* bar = toolbarProgress()) bar->setMaximum(std::max(maximum, 0));
+  }
+  void setToolbarProgressValue(int value) override {
+    if (auto* bar = toolbarProgress()) bar->setValue(value);
+  }
+  bool hasStartPage() const override {
+    return window_.controlsList.count(Form1::StartPageKey) > 0;
+  }
+  void setStartPageStateMessage(int connection, const QString& text) override {
+    if (IndicationManagement* page = window_.startPage())
+      connection == kUsbConnection ? page->StartPageUsbStateMsg(text)
+                                   : page->StartPageRemoteStateMsg(text);
+  }
+  void setStartPageWarning(int connection, bool shown) override {
+    if (IndicationManagement* page = window_.startPage())
+      connection == kUsbConnection ? page->IsUsbWarning(shown) : page->IsRemoteWarning(shown);
+  }
+  void setStartPageConfigAvailable(int connection, bool available) override {
+    if (IndicationManagement* page = window_.startPage())
+      connection == kUsbConnection ? page->IsUsbConfigAvailable(available)
+                                   : page->IsRemoteConfigAvailable(available);
+  }
+  void setStartPageProgressVisible(int connection, bool visible) override {
+    if (IndicationManagement* page = window_.startPage())
+      connection == kUsbConnection ? page->IsUsbProgressBar(visible)
+                                   : page->IsRemoteProgressBar(visible);
+  }
+  void setStartPageProgress(int maximum, int value, int connection) override {
+    if (IndicationManagement* page = window_.startPage())
+      page->SetProgressBar(maximum, value, connection);
+  }
+  void setDeviceMenusEnabled(bool enabled) override {
+    window_.shell->setDeviceMenusEnabled(enabled);
+  }
+  void logLine(int connection, const QString& text) override {
+    if (connection == kUsbConnection && window_.usbtool) window_.usbtool->LogEntrie(text, false);
+  }
+
+  // ---- the login's host
+  DefaultPasswords defaultPasswords() const override {
+    const settings::MovraSettings& movra = window_.movra;
+    DefaultPasswords defaults;  // the factory values stand where a setting is empty
+    for (auto [setting, value] : {std::pair{&movra.DefaultConfigPassword, &defaults.configuration4},
+                                  std::pair{&movra.DefaultConfigPasswordLong, &defaults.configuration6},
+                                  std::pair{&movra.DefaultSecondPassword, &defaults.second4},
+                                  std::pair{&movra.DefaultSecondPasswordLong, &defaults.second6}})
+      if (!setting->isEmpty()) *value = *setting;
+    return defaults;
+  }
+  QString warningPicture() const override {
+    return ProgramFolder::file(QStringLiteral("Resources/Pictures/warning_icon.png"));
+  }
+
+ private:
+  QToolButton* statusButton() const {
+    return window_.findChild<QToolButton*>(QStringLiteral("toolStripButton5"));
+  }
+  QProgressBar* toolbarProgress() const {
+    return window_.findChild<QProgressBar*>(QStringLiteral("toolStripProgressBar2"));
+  }
+
+  Form1& window_;
+};
+
+void Form1::initializeTransfer() {
+  transferSide = std::make_shared<TransferSide>(*this);
+  TransferSide& side = *transferSide;
+  transfer = std::make_unique<ConfigurationTransfer>(
+      *buf99, side, transferState, writeBuffer, writeDelay,
+      TransferTimers{timer2, timer3, timer10, WriteHidTimer, requestBusyTimer}, side, &side,
+      transferFamilies);
+  passwordPrompt = std::make_unique<Form4PasswordPrompt>(this);
+  deviceLogin = std::make_unique<DeviceLogin>(*transfer, *passwordPrompt, side, side, FirstPassHID,
+                                              SecondPassHID);
+  statusDisplay = std::make_unique<StatusDisplay>(*buf99, side, side);
+  timer2.callOnTimeout(this, &Form1::timer2_Tick);
+  timer3.callOnTimeout(this, &Form1::timer3_Tick);
+  timer8.callOnTimeout(this, &Form1::timer8_Tick);
+  WriteHidTimer.callOnTimeout(this, &Form1::WriteHidTimer_Tick);
+  requestBusyTimer.callOnTimeout(this, &Form1::requestBusyTimer_Tick);
+}
+
+void Form1::main_write_settings() { transfer->main_write_settings(); }
+bool Form1::ReadSettingsFromDevice(int devIndex) { return transfer->ReadSettingsFromDevice(devIndex); }
+void Form1::WriteSettingsToDevice(int devIndex) { transfer->WriteSettingsToDevice(devIndex); }
+bool Form1::WriteSettingsToHID(int size) { return transfer->WriteSettingsToHID(size); }
+void Form1::ProceedHidCommand(int typeId) { transfer->ProceedHidCommand(typeId); }
+bool Form1::WaitDisconnectAck() { return transfer->WaitDisconnectAck(); }
+void Form1::AnswerToHIDPasswordRequest(const QString& firstPass, const QString& secondPass) {
+  deviceLogin->AnswerToHIDPasswordRequest(firstPass, secondPass);
+}
+bool Form1::HID_PassEnter() { return deviceLogin->HID_PassEnter(); }
+void Form1::timer2_Tick() { transfer->timer2_Tick(); }
+void Form1::timer3_Tick() { transfer->timer3_Tick(); }
+void Form1::timer8_Tick() { statusDisplay->timer8_Tick(); }
+void Form1::WriteHidTimer_Tick() { transfer->WriteHidTimer_Tick(); }
+void Form1::requestBusyTimer_Tick() { transfer->requestBusyTimer_Tick(); }
+bool Form1::carryTransferReply(const TransferFamily& family, const QByteArray& reply) {
+  return ::carryTransferReply(*transfer, *deviceLogin, family, reply);
+}
+void Form1::transferLinkLost() { transfer->linkLost(); }

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QSocketNotifier>
+#include <QString>
+#include <QTimer>
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "link/device_port.h"
+#include "link/sync_queue.h"
+
+// The USB HID link: finds the device, runs the link thread that reads its input reports and
+// writes the queued messages, and hands whole messages (up to a line feed) to the UI thread.
+// It knows nothing of the text protocol beyond that line feed.
+class HIDControl : public QObject {
+  Q_OBJECT
+
+ public:
+  // Starts the discovery timer and the link thread at once.
+  explicit HIDControl(std::unique_ptr<DevicePort> port, QObject* parent = nullptr);
+  ~HIDControl() override;  // stops the thread and waits for it; never hangs on a silent device
+
+  bool HidConnected() const { return HidStatus; }
+  // Enables or disables the re-identify timer; an enabled timer is not restarted.
+  void RunRespondTimer(bool state);
+  // Puts one whole message on the outgoing queue.
+  void enqueueOutgoing(const QByteArray& message) { outgoingMessages.enqueue(message); }
+
+  // Why the listed device is not connected (the node and the reason), or empty.
+  QString accessProblem() const { return accessProblem_; }
+
+  // The log window's entry point; the window connects to LogEntryAdded.
+  void LogEntrie(const QString& text, bool advanced);
+
+  // Timer ticks, public so that tests drive them directly.
+  void HIDtimer_Tick();
+  void Respondtimer_Tick();
+  bool IsHIDDevice();
+  void PacketReceived(const QByteArray& chunk);
+
+  QTimer HIDtimer;      // 4 ms: discovery pass and draining of the incoming queue
+  QTimer Respondtimer;  // 3 s: re-identify
+
+  // How long one read waits before the thread looks at its stop flag again.
+  static constexpr int kReadTimeoutMs = 10;
+
+ signals:
+  void StatusChanged(bool present);
+  void MsgReceived(const QByteArray& message);
+  void LogEntryAdded(const QString& text, bool advanced);
+  void AccessProblemChanged(const QString& problem);
+
+ private:
+  void HidThread();
+  bool receiveOneReport(DeviceHandle& device);
+  void sendOneMessage(DeviceHandle& device);
+  void WritingToHid(DeviceHandle& device, const QByteArray& message);
+  bool pause(int milliseconds);  // false when the link is closing
+  std::shared_ptr<DeviceHandle> currentDevice();
+  void setDevice(std::shared_ptr<DeviceHandle> device, const DeviceListing& listing);
+  void releaseDevice();
+  bool openListedDevice(const DeviceListing& listing);
+  void setAccessProblem(const QString& problem);
+  // A pulled cable: what was queued for the old device and the half-received message are
+  // dropped, so nothing of one device reaches the next.
+  void dropPendingState();
+  void restWhileNothingIsListed();
+
+  std::unique_ptr<DevicePort> port_;
+  // Wakes the discovery when the system announces a device; while nothing is listed the 4 ms
+  // tick then rests, so an idle link costs nothing.
+  std::unique_ptr<QSocketNotifier> hotplug_;
+  bool deviceListed_ = false;
+  bool HidStatus = false;
+  std::shared_ptr<DeviceHandle> hidDevice;  // guarded by deviceMutex_
+  DeviceListing openListing_;               // UI thread
+  QString problemLoggedFor_;                // the node whose failure this attach logged
+  QString accessProblem_;
+  std::atomic<bool> CloseThread{false};
+  SyncQueue<QByteArray> incomingMessages;
+  SyncQueue<QByteArray> outgoingMessages;
+  QByteArray ReceivedMsgArray;
+
+  std::mutex deviceMutex_;
+  std::condition_variable deviceChanged_;
+  std::thread oThread;
+};

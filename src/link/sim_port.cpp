@@ -1,0 +1,117 @@
+#include "link/sim_port.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+
+class SimHandle final : public DeviceHandle {
+ public:
+  explicit SimHandle(int descriptor) : descriptor_(descriptor) {}
+  ~SimHandle() override { ::close(descriptor_); }
+
+  ReadStatus read(HidReport& report, int& received, int timeoutMs) override {
+    // A report may arrive in pieces on a stream socket: gather it whole before handing it on.
+    while (filled_ < kReportSize) {
+      pollfd waiting{descriptor_, POLLIN, 0};
+      const int ready = ::poll(&waiting, 1, timeoutMs);
+      if (ready == 0) return ReadStatus::TimedOut;
+      if (ready < 0) {
+        if (errno == EINTR) continue;
+        return fail();
+      }
+      const ssize_t count = ::recv(descriptor_, pending_.data() + filled_, kReportSize - filled_, 0);
+      if (count <= 0) {
+        if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        return fail();
+      }
+      filled_ += static_cast<int>(count);
+    }
+    report = pending_;
+    received = kReportSize;
+    filled_ = 0;
+    return ReadStatus::Report;
+  }
+
+  bool write(const HidReport& report) override {
+    size_t sent = 0;
+    while (sent < report.size()) {
+      const ssize_t count =
+          ::send(descriptor_, report.data() + sent, report.size() - sent, MSG_NOSIGNAL);
+      if (count < 0) {
+        if (errno == EINTR) continue;
+        failed_ = true;
+        return false;
+      }
+      sent += static_cast<size_t>(count);
+    }
+    return true;
+  }
+
+  bool failed() const override { return failed_; }
+
+ private:
+  ReadStatus fail() {
+    failed_ = true;
+    return ReadStatus::Failed;
+  }
+
+  int descriptor_;
+  HidReport pending_{};
+  int filled_ = 0;
+  std::atomic<bool> failed_{false};
+};
+
+SimPort::SimPort(QString socketPath) : socketPath_(std::move(socketPath)) {}
+
+SimPort::~SimPort() {
+  if (connectedDescriptor_ >= 0) ::close(connectedDescriptor_);
+}
+
+int SimPort::connectToDevice() const {
+  const QByteArray path = socketPath_.toLocal8Bit();
+  sockaddr_un address{};
+  if (path.isEmpty() || static_cast<size_t>(path.size()) >= sizeof(address.sun_path)) return -1;
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.constData(), path.size());
+  const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (descriptor < 0) return -1;
+  if (::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+    ::close(descriptor);
+    return -1;
+  }
+  return descriptor;
+}
+
+std::vector<DeviceListing> SimPort::enumerate() {
+  const DeviceListing device{socketPath_, socketPath_};
+  if (auto open = current_.lock()) {
+    if (!open->failed()) return {device};
+    current_.reset();
+  }
+  if (connectedDescriptor_ < 0) connectedDescriptor_ = connectToDevice();
+  if (connectedDescriptor_ < 0) return {};
+  return {device};
+}
+
+std::shared_ptr<DeviceHandle> SimPort::open(const DeviceListing&, OpenFailure& failure) {
+  if (auto open = current_.lock(); open && !open->failed()) {
+    failure.reason = QStringLiteral("the simulated device is already open");
+    return nullptr;
+  }
+  if (connectedDescriptor_ < 0) connectedDescriptor_ = connectToDevice();
+  if (connectedDescriptor_ < 0) {
+    failure.vanished = true;
+    failure.reason = QString::fromLocal8Bit(std::strerror(errno));
+    return nullptr;
+  }
+  auto handle = std::make_shared<SimHandle>(connectedDescriptor_);
+  connectedDescriptor_ = -1;
+  current_ = handle;
+  return handle;
+}

@@ -1,0 +1,231 @@
+// The HID link against a device on the simulated device's wire, one report at a time.
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+#include <memory>
+
+#include "link/hid_control.h"
+#include "link/hidapi_port.h"
+#include "link/sim_port.h"
+#include "support/program_folder_fixture.h"
+#include "test_hid_support.h"
+#include "test_hid_wire_device.h"
+
+namespace {
+
+class HidLinkTest : public ProgramFolderTest {
+ protected:
+  void SetUp() override {
+    ProgramFolderTest::SetUp();
+    socket_ = path("device.sock");
+    device_ = std::make_unique<WireDevice>(socket_);
+    ASSERT_TRUE(device_->start());
+    link_ = std::make_unique<HIDControl>(std::make_unique<SimPort>(socket_));
+    link_->HIDtimer.stop();
+    events_ = std::make_unique<LinkEvents>(*link_);
+  }
+  void TearDown() override {
+    events_.reset();
+    link_.reset();
+    device_.reset();
+    ProgramFolderTest::TearDown();
+  }
+
+  void attach() { ASSERT_TRUE(tickUntil(*link_, [&] { return link_->HidConnected(); })); }
+  bool waitForReports(std::size_t count) {
+    return tickUntil(*link_, [&] { return device_->received().size() >= count; });
+  }
+  bool waitForMessages(int count) {
+    return tickUntil(*link_, [&] { return events_->messages.size() >= count; });
+  }
+  QByteArray message(int index) const { return events_->messages.at(index); }
+
+  QString socket_;
+  std::unique_ptr<WireDevice> device_;
+  std::unique_ptr<HIDControl> link_;
+  std::unique_ptr<LinkEvents> events_;
+};
+
+struct CutCase {
+  int length;
+  std::vector<int> pieces;
+};
+
+class HidOutgoingTest : public HidLinkTest, public ::testing::WithParamInterface<CutCase> {};
+
+TEST_P(HidOutgoingTest, AMessageGoesOutIn46BytePiecesPaced) {
+  attach();
+  QByteArray message;
+  for (int i = 0; i < GetParam().length; ++i) message.append(char('A' + i % 26));
+  link_->enqueueOutgoing(message);
+  ASSERT_TRUE(waitForReports(GetParam().pieces.size()));
+  std::this_thread::sleep_for(std::chrono::milliseconds(40));  // nothing more may follow
+  const auto reports = device_->received();
+  ASSERT_EQ(reports.size(), GetParam().pieces.size());
+  QByteArray joined;
+  for (std::size_t i = 0; i < reports.size(); ++i) {
+    const QByteArray& report = reports[i].report;
+    ASSERT_EQ(report.size(), kReportSize);
+    EXPECT_EQ(report[0], 0);
+    const int length = static_cast<uint8_t>(report[1]);
+    EXPECT_EQ(length, GetParam().pieces[i]);
+    joined.append(report.mid(2, length));
+    EXPECT_EQ(report.mid(2 + length), QByteArray(kReportSize - 2 - length, '\0'));
+    if (i > 0) {
+      EXPECT_GE(reports[i].at - reports[i - 1].at, std::chrono::milliseconds(6));
+    }
+  }
+  EXPECT_EQ(joined, message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, HidOutgoingTest,
+                         ::testing::Values(CutCase{46, {46}}, CutCase{47, {46, 1}},
+                                           CutCase{92, {46, 46}}));
+
+TEST_F(HidLinkTest, OnlyTheFirst2047BytesOfALongerMessageGoOut) {
+  const std::vector<HidReport> reports = cutIntoReports(QByteArray(2100, 'x'));
+  ASSERT_EQ(reports.size(), 45u);
+  EXPECT_EQ(reports.back()[1], 2047 - 44 * 46);
+}
+
+TEST_F(HidLinkTest, NothingIsSentToADeviceThatSendsNoReports) {
+  device_->setIdleReports(false);
+  attach();
+  link_->enqueueOutgoing("getvertion\r");
+  tickUntil(*link_, [] { return false; }, 60);
+  EXPECT_TRUE(device_->received().empty());
+  device_->send(WireDevice::inputReport({}, 0));  // one report lets one message out
+  EXPECT_TRUE(waitForReports(1));
+}
+
+TEST_F(HidLinkTest, IdleReportsEnqueueNothingEvenWithBytesBehindTheirZeroLength) {
+  device_->setIdleReports(false);
+  attach();
+  for (int i = 0; i < 5; ++i) device_->send(WireDevice::inputReport("junk\n", 0));
+  device_->send(WireDevice::inputReport("OK\r\n", 4));
+  ASSERT_TRUE(waitForMessages(1));
+  EXPECT_EQ(message(0), QByteArray("OK\r\n"));
+}
+
+TEST_F(HidLinkTest, AnOversizedReportIsLoggedAndCutTo47Bytes) {
+  attach();
+  QByteArray payload(46, 'p');
+  payload.append('\n');
+  device_->send(WireDevice::inputReport(payload, 60));
+  ASSERT_TRUE(waitForMessages(1));
+  EXPECT_EQ(message(0), payload);
+  EXPECT_TRUE(todaysErrorLog().contains("HidThread: received packet is oversized - 60"));
+}
+
+TEST_F(HidLinkTest, ANegativeLengthIsLoggedAndTheReportDropped) {
+  attach();
+  device_->send(WireDevice::inputReport("lost\n", 0x80));
+  device_->send(WireDevice::inputReport("kept\n", 5));
+  ASSERT_TRUE(waitForMessages(1));
+  EXPECT_EQ(message(0), QByteArray("kept\n"));
+  EXPECT_TRUE(todaysErrorLog().contains("[ID:IN_HID:3]"));
+}
+
+TEST_F(HidLinkTest, ChunksAreJoinedUpToTheOneHoldingALineFeedWhichIsDeliveredWhole) {
+  attach();
+  device_->send(WireDevice::inputReport("NORVEL ", 7));
+  device_->send(WireDevice::inputReport("V1.05.0\r\nXY", 11));
+  device_->send(WireDevice::inputReport("Z\n", 2));
+  ASSERT_TRUE(waitForMessages(2));
+  EXPECT_EQ(message(0), QByteArray("NORVEL V1.05.0\r\nXY"));
+  EXPECT_EQ(message(1), QByteArray("Z\n"));
+}
+
+TEST_F(HidLinkTest, APulledCableIsSeenAndDropsWhatWasPendingForTheOldDevice) {
+  device_->setIdleReports(false);
+  attach();
+  device_->send(WireDevice::inputReport("half of a re", 12));
+  tickUntil(*link_, [] { return false; }, 30);
+  link_->enqueueOutgoing("meant for the old device\r");  // no report comes to let it out
+  device_->pullCable();
+  ASSERT_TRUE(tickUntil(*link_, [&] { return !link_->HidConnected(); }));
+  EXPECT_EQ(events_->statuses, (QList<bool>{true, false}));
+
+  device_->setIdleReports(true);
+  ASSERT_TRUE(tickUntil(*link_, [&] { return link_->HidConnected(); }));
+  device_->send(WireDevice::inputReport("ply\r\n", 5));
+  ASSERT_TRUE(waitForMessages(1));
+  EXPECT_EQ(message(0), QByteArray("ply\r\n"));
+  tickUntil(*link_, [] { return false; }, 40);
+  EXPECT_TRUE(device_->received().empty());
+}
+
+TEST_F(HidLinkTest, ClosingTheLinkReturnsAtOnceWithASilentDeviceOrAMessageHalfSent) {
+  attach();
+  link_->enqueueOutgoing(QByteArray(2047, 'w'));  // 45 reports, over half a second of pacing
+  ASSERT_TRUE(waitForReports(2));
+  device_->setIdleReports(false);
+  const auto before = std::chrono::steady_clock::now();
+  events_.reset();
+  link_.reset();
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(250));
+}
+
+TEST_F(HidLinkTest, TheReidentifyTimerRaisesTheStatusOnceAndIsNotRestartedWhenOn) {
+  attach();
+  events_->statuses.clear();
+  link_->RunRespondTimer(true);
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  const int remaining = link_->Respondtimer.remainingTime();
+  link_->RunRespondTimer(true);
+  EXPECT_LE(link_->Respondtimer.remainingTime(), remaining);
+  link_->Respondtimer_Tick();
+  EXPECT_FALSE(link_->Respondtimer.isActive());
+  EXPECT_EQ(events_->statuses, QList<bool>{true});
+}
+
+// A port whose one device is listed but refuses to open, as a hidraw node without the rule.
+class RefusingPort final : public DevicePort {
+ public:
+  std::vector<DeviceListing> enumerate() override {
+    return listed ? std::vector<DeviceListing>{{"/dev/hidraw7", "/dev/hidraw7"}} : std::vector<DeviceListing>{};
+  }
+  std::shared_ptr<DeviceHandle> open(const DeviceListing&, OpenFailure& failure) override {
+    ++opens;
+    failure.reason = "Permission denied";
+    return nullptr;
+  }
+  QString accessAdvice() const override { return HidapiPort().accessAdvice(); }
+  bool listed = true;
+  int opens = 0;
+};
+
+TEST_F(ProgramFolderTest, AListedDeviceThatCannotBeOpenedIsNotConnectedAndIsExplainedOncePerAttach) {
+  auto owned = std::make_unique<RefusingPort>();
+  RefusingPort& port = *owned;
+  HIDControl link(std::move(owned));
+  link.HIDtimer.stop();
+  LinkEvents events(link);
+  for (int i = 0; i < 20; ++i) link.HIDtimer_Tick();
+  EXPECT_FALSE(link.HidConnected());
+  EXPECT_TRUE(events.statuses.isEmpty());
+  EXPECT_EQ(port.opens, 20);  // each pass tries again
+  EXPECT_TRUE(link.accessProblem().contains("/dev/hidraw7"));
+  EXPECT_TRUE(link.accessProblem().contains("Permission denied"));
+  EXPECT_TRUE(link.accessProblem().contains(kUdevRuleName));
+  EXPECT_EQ(todaysErrorLog().count("/dev/hidraw7"), 1);
+
+  port.listed = false;
+  link.HIDtimer_Tick();
+  EXPECT_TRUE(link.accessProblem().isEmpty());
+  port.listed = true;
+  link.HIDtimer_Tick();
+  EXPECT_EQ(todaysErrorLog().count("/dev/hidraw7"), 2);
+}
+
+TEST(UdevRuleTest, TheShippedRuleGrantsTheSeatUserTheDeviceAndKeepsModemManagerAway) {
+  const QString sourceRoot = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../..";
+  QFile rule(sourceRoot + "/resources/udev/" + kUdevRuleName);
+  ASSERT_TRUE(rule.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(rule.readAll());
+  EXPECT_TRUE(text.contains(R"(SUBSYSTEM=="hidraw", ATTRS{idVendor}=="9d7c", ATTRS{idProduct}=="9174", TAG+="uaccess")"));
+  EXPECT_TRUE(text.contains(R"(SUBSYSTEM=="tty", ATTRS{idVendor}=="9d7c", ENV{ID_MM_DEVICE_IGNORE}="1")"));
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QList>
+#include <QStringList>
+#include <QTimer>
+
+#include <memory>
+
+#include "core/raw_image_record.h"
+#include "core/state_block.h"
+#include "link/device_commands.h"
+#include "link/login.h"
+#include "link/transfer.h"
+#include "link/transfer_replies.h"
+#include "support/recording_prompts.h"
+
+// Records what would go out on the link; `connected` false behaves as a pulled cable.
+class RecordingCommands final : public DeviceCommands {
+ public:
+  using DeviceCommands::WriteToHid;
+  int WriteToHid(const char* text, uint32_t length) override {
+    if (!connected) return 0;
+    sent << QByteArray(text, int(length));
+    return 1;
+  }
+  bool SendDataToHid(const QByteArray& bytes) override { return WriteToHid(bytes) != 0; }
+  void SendMsgToDevice(const QString& text) override { WriteToHid(text.toLatin1()); }
+  int CheckHidConnection() override { return connected ? 1 : 0; }
+
+  int count(const QByteArray& command) const { return int(sent.count(command)); }
+
+  bool connected = true;
+  QList<QByteArray> sent;
+};
+
+class RecordingTransferHost : public TransferHost {
+ public:
+  void DevicePageStatus(bool enabled) override { locked = !enabled; }
+  int SelectedDevicePage() const override { return selected; }
+  void setValueChangeAuto(int state) override { valueChangeAuto = state; }
+  void usbConfigUnavailable() override { ++configWithdrawn; }
+
+  bool locked = false;
+  int selected = kUsbConnection;
+  int valueChangeAuto = -1;
+  int configWithdrawn = 0;
+};
+
+// Answers the password prompt from the test: the request is kept, the answer given later.
+class RecordingPasswordPrompt final : public PasswordPrompt {
+ public:
+  void askPassword(const PasswordRequest& request, Answer answer) override {
+    requests << request;
+    pending = std::move(answer);
+  }
+  void answer(const QString& first, const QString& second = QString()) {
+    Answer call = std::move(pending);
+    pending = nullptr;
+    ASSERT_TRUE(call) << "no password was asked";
+    call(first, second);
+  }
+  QList<PasswordRequest> requests;
+  Answer pending;
+};
+
+// A transfer over a recording link with the window's timers, which tests tick by hand.
+struct TransferRig {
+  // Over the recording link, or over `link` (the real command layer).
+  explicit TransferRig(DeviceCommands* link = nullptr)
+      : block(new buffer),
+        transfer(*block, link ? *link : commands, state, writeBuffer, writeDelay,
+                 TransferTimers{timer2, timer3, timer10, WriteHidTimer, requestBusyTimer}, host,
+                 nullptr, families),
+        login(transfer, prompt, host, loginHost, FirstPassHID, SecondPassHID) {
+    clearStateBlock(*block);
+    usb().linkState = LinkIdentified;
+    usb().pageLoaded = 1;
+  }
+
+  ConnectionRecord& usb() { return block->connections[kUsbConnection]; }
+
+  // A family that keeps its image as read, as every family's encoder does until it edits fields.
+  TransferFamily keepingFamily(const DumpRules& rules, LoginFamily loginRow) {
+    TransferFamily family;
+    family.dump = rules;
+    family.login = loginRow;
+    family.pirCommitReplies = loginRow == LoginFamily::PirUnits;
+    family.validate = [this] { return valid; };
+    family.encode = [this](int32_t layout) {
+      return writeBackAsRead(kept, layout, *block, usb());
+    };
+    family.decoded = [this](int32_t length) {
+      keepAsRead(kept, *block, length, usb().layoutIndex);
+      decodedLength = length;
+      usb().setStatus(4);
+    };
+    return family;
+  }
+
+  void useFamily(int deviceType, const DumpRules& rules, LoginFamily loginRow) {
+    usb().deviceType = uint8_t(deviceType);
+    families.add(deviceType, keepingFamily(rules, loginRow));
+  }
+  const TransferFamily& family() { return *families.find(usb().deviceType); }
+  bool reply(const QByteArray& text) {
+    return carryTransferReply(transfer, login, family(), text);
+  }
+  // Sends every queued write line as the write timer would.
+  void runWriteTimer() {
+    for (int guard = 0; WriteHidTimer.isActive() && guard < 5000; ++guard)
+      transfer.WriteHidTimer_Tick();
+  }
+
+  std::unique_ptr<buffer> block;
+  RecordingCommands commands;
+  TransferState state;
+  QStringList writeBuffer;
+  int writeDelay = 18;
+  QTimer timer2, timer3, timer10, WriteHidTimer, requestBusyTimer;
+  RecordingTransferHost host;
+  TransferFamilies families;
+  ConfigurationTransfer transfer;
+  RecordingPasswordPrompt prompt;
+  LoginHost loginHost;
+  QString FirstPassHID = QStringLiteral("8517");   // the window's start values
+  QString SecondPassHID = QStringLiteral("8359");
+  DeviceLogin login;
+  RecordingPrompts messages;
+  RawImageRecord kept{};
+  bool valid = true;
+  int32_t decodedLength = -1;
+};
+
+class TransferTest : public ::testing::Test, public TransferRig {};

@@ -1,0 +1,406 @@
+// The transfer, the login and the status display on the real program path: the HID link and the
+// command layer against the simulated device, its scenarios included.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+#include "core/error_log.h"
+#include "link/command_layer.h"
+#include "link/hid_control.h"
+#include "link/link_window.h"
+#include "link/sim_port.h"
+#include "link/status_display.h"
+#include "sim/sim_server.h"
+#include "support/program_folder_fixture.h"
+#include "test_transfer_fixture.h"
+
+namespace {
+constexpr int kNorvel = 14;
+
+// Commands go to the command layer once it exists.
+class LayerCommands final : public DeviceCommands {
+ public:
+  using DeviceCommands::WriteToHid;
+  int WriteToHid(const char* text, uint32_t length) override {
+    return layer ? layer->WriteToHid(text, length) : 0;
+  }
+  bool SendDataToHid(const QByteArray& bytes) override { return WriteToHid(bytes) != 0; }
+  void SendMsgToDevice(const QString& text) override { WriteToHid(text.toLatin1()); }
+  int CheckHidConnection() override { return layer ? layer->CheckHidConnection() : 0; }
+  HidCommandLayer* layer = nullptr;
+};
+
+class NoStatusView final : public StatusView {
+ public:
+  void setStatusButtonText(const QString& text) override { button = text; }
+  void setStatusButtonSize(int, int) override {}
+  int statusButtonWidth() const override { return 0; }
+  int quickStartWidth() const override { return 0; }
+  void setToolbarProgressVisible(bool) override {}
+  bool toolbarProgressVisible() const override { return false; }
+  void setToolbarProgressMaximum(int) override {}
+  void setToolbarProgressValue(int) override {}
+  bool hasStartPage() const override { return false; }
+  void setStartPageStateMessage(int, const QString&) override {}
+  void setStartPageWarning(int, bool) override {}
+  void setStartPageConfigAvailable(int, bool) override {}
+  void setStartPageProgressVisible(int, bool) override {}
+  void setStartPageProgress(int, int, int) override {}
+  void setDeviceMenusEnabled(bool) override {}
+  void logLine(int, const QString&) override {}
+  QString button;
+};
+
+class SimTransferTest : public ProgramFolderTest, public LinkWindow, public StatusHost {
+ protected:
+  SimTransferTest() : rig(&layerCommands), display(*rig.block, view, *this) {}
+
+  // ---- the window, as the command layer and the status display see it
+  bool startPageExists() override { return true; }
+  void showUsbPanelState(int) override {}
+  void showHeaderState(int) override {}
+  void showUsbStatusLabel(bool, const QString&) override {}
+  void DevicePageStatus(bool enabled) override { rig.host.DevicePageStatus(enabled); }
+  void stopOperationTimers() override {
+    for (QTimer* timer : {&rig.timer2, &rig.timer3, &rig.timer10, &rig.WriteHidTimer})
+      timer->stop();
+  }
+  void armReplyWatchdog(int milliseconds) override { rig.timer10.start(milliseconds); }
+  int firmwareReflashState() override { return 0; }
+  void FirmwareReflashState(int) override {}
+  void resetAfterLinkLoss() override { rig.writeBuffer.clear(); }
+  void dropPendingAction() override { rig.transfer.linkLost(); }
+  bool takeBootMode() override { return false; }
+  QString text(const char*, const QString& english) override { return english; }
+
+  void SetUp() override {
+    ProgramFolderTest::SetUp();
+    ASSERT_TRUE(socketDir.isValid());
+    rig.families.add(kNorvel, rig.keepingFamily(Dump::kPanels, LoginFamily::Panels));
+  }
+  void TearDown() override {
+    layerCommands.layer = nullptr;
+    layer.reset();
+    link.reset();
+    server.reset();
+    ProgramFolderTest::TearDown();
+  }
+
+  // Attaches a simulated Norvel panel: the attach identifies it and its parser reads it.
+  void attach(sim::Options options) {
+    options.model = QStringLiteral("Norvel");
+    server = std::make_unique<sim::SimServer>(options);
+    const QString socket = socketDir.filePath(QStringLiteral("device.sock"));
+    ASSERT_TRUE(server->start(socket));
+    link = std::make_unique<HIDControl>(std::make_unique<SimPort>(socket));
+    QObject::connect(link.get(), &HIDControl::LogEntryAdded,
+                     [this](const QString& line, bool) { linkLog << line; });
+    layer = std::make_unique<HidCommandLayer>(*link, *rig.block, *this);
+    layerCommands.layer = layer.get();
+    layer->registerFamilyParser(kNorvel, [this](const char* text) { panelParser(text); });
+  }
+
+  // The least of a panel parser: the shared transfer replies, and the dump asked once the
+  // version reply has identified the panel.
+  void panelParser(const char* text) {
+    const QByteArray reply(text);
+    if (rig.reply(reply)) return;
+    if (reply.contains("NORVEL V")) {
+      layer->beginVersionLookup(kUsbConnection);
+      rig.usb().pageLoaded = 1;
+      rig.transfer.requestDump(5000);
+    }
+  }
+
+  bool waitFor(const std::function<bool()>& done, int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      display.timer8_Tick();
+    }
+    display.timer8_Tick();
+    return done();
+  }
+  bool statusBecomes(int code, int ms = 8000) {
+    return waitFor([&] { return rig.usb().statusCode == code; }, ms);
+  }
+  void settle(int ms = 300) {
+    waitFor([] { return false; }, ms);
+  }
+  QByteArray readImage(int size) const {
+    return QByteArray(reinterpret_cast<const char*>(rig.block->readImage), size);
+  }
+  int deviceCommands() const { return int(server->commands().size()); }
+  int deviceCount(const QString& command) const { return int(server->commands().count(command)); }
+
+  void readAtAttach(const sim::Options& options) {
+    attach(options);
+    ASSERT_TRUE(statusBecomes(4)) << rig.usb().statusCode;
+    ASSERT_FALSE(rig.host.locked);
+  }
+  // Sends the write lines as WriteHidTimer does, each once the device has taken the one before.
+  void runWrite() {
+    while (rig.WriteHidTimer.isActive()) {
+      const int before = deviceCommands();
+      rig.transfer.WriteHidTimer_Tick();
+      if (!waitFor([&] { return deviceCommands() > before || !link->HidConnected(); }, 2000) ||
+          !link->HidConnected())
+        waitFor([] { return false; }, 50);
+    }
+  }
+  void write() {
+    rig.transfer.main_write_settings();
+    ASSERT_TRUE(rig.WriteHidTimer.isActive());
+    runWrite();
+  }
+
+  QTemporaryDir socketDir;
+  LayerCommands layerCommands;
+  TransferRig rig;
+  NoStatusView view;
+  StatusDisplay display;
+  std::unique_ptr<sim::SimServer> server;
+  std::unique_ptr<HIDControl> link;
+  std::unique_ptr<HidCommandLayer> layer;
+  QStringList linkLog;
+};
+
+// A test name from a scenario name.
+std::string scenarioName(const char* scenario) {
+  return QString::fromLatin1(scenario).remove(QLatin1Char('-')).toStdString();
+}
+
+sim::Options imageOf(int size) {
+  sim::Options options;
+  options.imageSize = size;
+  return options;
+}
+
+TEST_F(SimTransferTest, FullReadOfTheLargestImageEndsReadOkWithTheDevicesBytes) {
+  readAtAttach(imageOf(int(kImageSize)));
+  const QByteArray stored = server->storedImage();
+  ASSERT_EQ(stored.size(), int(kImageSize));
+  EXPECT_EQ(readImage(int(kImageSize)), stored);
+  EXPECT_EQ(rig.usb().dumpLength, int(kImageSize));
+  EXPECT_EQ(rig.state.FlagReadOrWrite, HidAction::Idle);
+  EXPECT_FALSE(rig.timer3.isActive());
+  EXPECT_EQ(view.button, " >> Read OK");
+
+  // A read the user asks for identifies the device first, then reads it again.
+  std::memset(rig.block->readImage, 0, kImageSize);
+  rig.usb().statusCode = 0;
+  ASSERT_TRUE(rig.transfer.ReadSettingsFromDevice(kUsbConnection));
+  EXPECT_TRUE(rig.host.locked);
+  ASSERT_TRUE(statusBecomes(4));
+  EXPECT_EQ(readImage(int(kImageSize)), stored);
+  EXPECT_FALSE(rig.host.locked);
+}
+
+TEST_F(SimTransferTest, WriteOfTheLargestImageLeavesTheDeviceHoldingIt) {
+  readAtAttach(imageOf(int(kImageSize)));
+  // An edit somewhere before the end marker.
+  rig.kept.image[100] ^= 0x5A;
+  rig.kept.image[20000] ^= 0xA5;
+  const QByteArray edited(reinterpret_cast<const char*>(rig.kept.image), int(kImageSize));
+  write();
+  ASSERT_TRUE(statusBecomes(2)) << rig.usb().statusCode;
+  EXPECT_EQ(server->storedImage(), edited);
+  EXPECT_EQ(deviceCount(QStringLiteral("writeiapbuf")), 1);
+  EXPECT_EQ(rig.usb().progressDone, 1281);
+  EXPECT_FALSE(rig.host.locked);
+  EXPECT_EQ(view.button, " >> Write OK");
+}
+
+struct ReadScenario {
+  const char* scenario;
+  QString message;  // the message shown, empty for none
+  int dumpRequests;  // "getdatadump" the device received in all
+};
+
+class SimReadScenario : public SimTransferTest,
+                        public ::testing::WithParamInterface<ReadScenario> {};
+
+TEST_P(SimReadScenario, EndsReadErrorWithItsMessageAndReleasesTheWindow) {
+  sim::Options options = imageOf(1024);
+  options.scenario = QString::fromLatin1(GetParam().scenario);
+  QElapsedTimer clock;
+  clock.start();
+  attach(options);
+  ASSERT_TRUE(statusBecomes(20)) << rig.usb().statusCode;
+  // The read ended from the device's replies alone, well within the line time-out.
+  EXPECT_LT(clock.elapsed(), 3000);
+  EXPECT_FALSE(rig.host.locked);
+  EXPECT_FALSE(rig.timer3.isActive());
+  EXPECT_EQ(rig.state.FlagReadOrWrite, HidAction::Idle);
+  EXPECT_EQ(rig.messages.texts.value(0), GetParam().message);
+  settle();
+  EXPECT_EQ(deviceCount(QStringLiteral("getdatadump")), GetParam().dumpRequests);
+  EXPECT_EQ(view.button, " >> Read ERROR");
+}
+
+const QString kCorrupted =
+    QStringLiteral("Failed to read data. Please try again. Config structure is corrupted");
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenarios, SimReadScenario,
+    ::testing::Values(ReadScenario{"short-dump", kCorrupted, 3},
+                      ReadScenario{"long-dump", kCorrupted, 3},
+                      ReadScenario{"wrong-end-marker", kCorrupted, 1},
+                      ReadScenario{"bad-hex-dump", kCorrupted, 1},
+                      ReadScenario{"oversized-dump", kCorrupted, 1}),
+    [](const auto& info) { return scenarioName(info.param.scenario); });
+
+TEST_F(SimTransferTest, SilentDeviceEndsReadErrorAtTheIdentificationTimeout) {
+  sim::Options options = imageOf(1024);
+  options.scenario = QStringLiteral("silent");
+  attach(options);
+  ASSERT_TRUE(waitFor([&] { return link->HidConnected(); }, 3000));
+  rig.usb().pageType = kNorvel;  // a model page is open: the time-out is announced
+  ASSERT_TRUE(rig.transfer.ReadSettingsFromDevice(kUsbConnection));
+  EXPECT_EQ(rig.timer3.interval(), 3000);
+  settle();
+  rig.transfer.timer3_Tick();  // the device never answered within the time-out
+  ASSERT_TRUE(statusBecomes(20));
+  EXPECT_FALSE(rig.host.locked);
+  EXPECT_EQ(rig.messages.texts.last(), "Timeout: Failed to read data. Please try again.");
+}
+
+// The link reports the loss (a model page is open) and releases the window; the transfer keeps
+// nothing of the half-received dump.
+TEST_F(SimTransferTest, CablePulledMidReadEndsConnectionClosedAndKeepsNothingOfTheDump) {
+  sim::Options options = imageOf(1024);
+  options.scenario = QStringLiteral("pull-mid-read");
+  std::memset(rig.block->readImage, 0x77, kImageSize);
+  rig.usb().pageType = kNorvel;
+  attach(options);
+  ASSERT_TRUE(statusBecomes(60)) << rig.usb().statusCode;
+  settle();
+  EXPECT_EQ(rig.usb().statusCode, 60);
+  EXPECT_FALSE(rig.host.locked);
+  EXPECT_FALSE(rig.timer3.isActive());
+  EXPECT_EQ(rig.state.FlagReadOrWrite, HidAction::Idle);
+  EXPECT_EQ(rig.block->readImage[0], 0x77);
+  EXPECT_FALSE(rig.transfer.collector().active());
+}
+
+TEST_F(SimTransferTest, MissingAcknowledgementRepeatsOnceAtFiftyThenEndsWriteError) {
+  sim::Options options = imageOf(512);
+  options.scenario = QStringLiteral("no-ack");
+  readAtAttach(options);
+  write();
+  settle();
+  ASSERT_TRUE(rig.timer2.isActive());
+  EXPECT_EQ(rig.timer2.interval(), 5000);
+  rig.transfer.timer2_Tick();
+  EXPECT_EQ(rig.WriteHidTimer.interval(), 50);
+  runWrite();
+  settle();
+  rig.transfer.timer2_Tick();
+  ASSERT_TRUE(statusBecomes(5));
+  EXPECT_EQ(deviceCount(QStringLiteral("writeiapbuf")), 2);
+  EXPECT_EQ(rig.messages.texts.last(), "Timeout: Unable to write data.");
+  EXPECT_EQ(rig.writeDelay, 18);
+  EXPECT_FALSE(rig.host.locked);
+}
+
+struct WriteScenario {
+  const char* scenario;
+  int commits;  // "writeiapbuf" the device received
+  int status;
+};
+
+class SimWriteScenario : public SimTransferTest,
+                         public ::testing::WithParamInterface<WriteScenario> {};
+
+// A refused write is not sent again; a pulled cable leaves no commit (the link reports the loss):
+// the device keeps its image.
+TEST_P(SimWriteScenario, EndsWriteErrorAndTheDeviceKeepsItsImage) {
+  sim::Options options = imageOf(1024);
+  options.scenario = QString::fromLatin1(GetParam().scenario);
+  readAtAttach(options);
+  const QByteArray before = server->storedImage();
+  rig.kept.image[10] ^= 1;
+  rig.usb().pageType = kNorvel;
+  write();
+  ASSERT_TRUE(statusBecomes(GetParam().status)) << rig.usb().statusCode;
+  EXPECT_FALSE(rig.host.locked);
+  EXPECT_FALSE(rig.timer2.isActive());
+  EXPECT_FALSE(rig.WriteHidTimer.isActive());
+  EXPECT_TRUE(rig.writeBuffer.isEmpty());
+  settle();
+  EXPECT_EQ(deviceCount(QStringLiteral("writeiapbuf")), GetParam().commits);
+  EXPECT_EQ(server->storedImage(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, SimWriteScenario,
+                         ::testing::Values(WriteScenario{"write-error", 1, 5},
+                                           WriteScenario{"pull-mid-write", 0, 60}),
+                         [](const auto& info) { return scenarioName(info.param.scenario); });
+
+TEST_F(SimTransferTest, LoginRefusedThenPromptedThenAcceptedResumesTheRead) {
+  sim::Options options = imageOf(1024);
+  options.password = QStringLiteral("4321");
+  rig.usb().pageType = kNorvel;
+  attach(options);
+  ASSERT_TRUE(waitFor([&] { return !rig.prompt.requests.isEmpty(); }, 5000));
+  EXPECT_EQ(deviceCount(QStringLiteral("cfgpsw:8517")), 1);  // the tool's own password first
+  EXPECT_EQ(rig.prompt.requests.first().attemptsLine, "Remaining Attempts: 2");
+  rig.prompt.answer(QStringLiteral("4321"));
+  ASSERT_TRUE(statusBecomes(4)) << rig.usb().statusCode;
+  EXPECT_EQ(readImage(1024), server->storedImage());
+  EXPECT_FALSE(rig.host.locked);
+
+  // No password in the USB link log or the error log.
+  ErrorToFile(QStringLiteral("end of run"));
+  const QByteArray errors = readFile(QStringLiteral("Log Files/Errors/") +
+                                     QFileInfo(ErrorLog::fileNameFor(QDate::currentDate())).fileName());
+  EXPECT_TRUE(errors.contains("end of run"));
+  ASSERT_FALSE(linkLog.isEmpty());
+  for (const char* secret : {"4321", "8517"}) {
+    EXPECT_FALSE(errors.contains(secret)) << secret;
+    EXPECT_TRUE(linkLog.filter(QLatin1String(secret)).isEmpty()) << secret;
+  }
+}
+
+TEST_F(SimTransferTest, WrongPasswordThreeTimesEndsWhenThePromptIsClosed) {
+  sim::Options options = imageOf(1024);
+  options.scenario = QStringLiteral("wrong-password");
+  options.password = QStringLiteral("4321");
+  rig.usb().pageType = kNorvel;
+  attach(options);
+  for (const char* typed : {"1111", "2222"}) {
+    ASSERT_TRUE(waitFor([&] { return bool(rig.prompt.pending); }, 5000)) << typed;
+    rig.prompt.answer(QString::fromLatin1(typed));
+  }
+  ASSERT_TRUE(waitFor([&] { return bool(rig.prompt.pending); }, 5000));
+  EXPECT_EQ(rig.prompt.requests.last().attemptsLine, "Remaining Attempts: 0");
+  rig.prompt.answer(QString(), QString());
+  ASSERT_TRUE(statusBecomes(19));
+  EXPECT_FALSE(rig.host.locked);
+  settle();
+  EXPECT_EQ(deviceCount(QStringLiteral("getdatadump")), 1);
+}
+
+TEST_F(SimTransferTest, NonDigitPasswordIsRefusedBeforeAnythingIsSent) {
+  sim::Options options = imageOf(1024);
+  options.password = QStringLiteral("4321");
+  rig.usb().pageType = kNorvel;
+  attach(options);
+  ASSERT_TRUE(waitFor([&] { return bool(rig.prompt.pending); }, 5000));
+  settle();
+  const int before = deviceCommands();
+  rig.prompt.answer(QStringLiteral("43;1"));
+  settle();
+  EXPECT_EQ(deviceCommands(), before);
+  EXPECT_EQ(rig.usb().statusCode, 19);
+  EXPECT_FALSE(rig.host.locked);
+}
+}  // namespace

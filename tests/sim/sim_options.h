@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace sim {
+
+// What one simulated device is and how it misbehaves. Every field has a default that gives a
+// well-behaved device of the chosen model.
+struct Options {
+  QString model;     // a model word of the identification table, e.g. "Norvel" (any case)
+  QString firmware;  // version text after " V", e.g. "1.05.0"; empty: a default per model
+  int layoutIndex = -1;   // with firmware empty: the firmware of this row of the model's table
+  QString versionTables;  // the version tables file those rows are read from (versions.dat)
+  QString scenario;  // "" normal, or a named scenario (see scenario names in device_logic.h)
+  int scenarioTimes = 0;  // how often the scenario's fault happens before the device behaves;
+                          // 0: every time
+
+  int imageSize = 0;      // bytes of the configuration image; 0: 4,096 (at most 20,480)
+  bool imageCrc = false;  // the image carries its CRC-16/ARC and complement before the marker
+  QByteArray image;       // the image to start with; empty: a deterministic pattern of imageSize
+  QByteArray dumpLineEnd = "\r\n";  // line end of the dump lines ("\n" as some devices send)
+
+  QString password;        // configuration password; empty: the device asks for no login
+  QString secondPassword;  // panels: a second password is asked as well ("<first>;<second>")
+  int passwordTries = 3;   // wrong logins the device takes before it refuses every login
+
+  int upTime = 3600;  // panels: the up-time the first "uptime\r" reports; each request counts
+                      // one unit more (the tool asks once a second)
+  int replyReportIntervalMs = 0;  // pace of reply reports; 0: back to back
+};
+
+}  // namespace sim
