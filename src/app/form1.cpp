@@ -51,6 +51,7 @@ Form1::~Form1() { Dispose(); }
 
 void Form1::InitializeComponent() {
   setObjectName(QStringLiteral("Form1"));
+  setWindowFlag(Qt::WindowMaximizeButtonHint, false);
   shell = std::make_unique<MainWindowShell>(this);
   installShellSettingsView();
   initializeTimers();

@@ -19,7 +19,12 @@ class ShellSettingsView final : public settings::SettingsView {
     frame_.startPageArea()->setStyleSheet(QString());  // no background picture
     frame_.disconnectButton()->hide();
     frame_.action(QStringLiteral("disconnectToolStripMenuItem"))->setVisible(false);
-    window_.setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    if (window_.windowFlags() & Qt::WindowMaximizeButtonHint) {
+      // Changing a window's flags hides it; a window already shown comes back at once.
+      const bool shown = window_.isVisible();
+      window_.setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+      if (shown) window_.show();
+    }
     frame_.action(QStringLiteral("startPageToolStripMenuItem"))->setChecked(true);
   }
 

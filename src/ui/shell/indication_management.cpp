@@ -95,6 +95,8 @@ void IndicationManagement::showState(StateWord& word, int state) {
 
 void IndicationManagement::set_StartPageUsbDevState(int state) {
   showState(usbState_, state);
+  // The hint on connecting a device stands only while none is there.
+  panelsUi_->usbHintLabel->setVisible(state == NotConnected || state == Disconnected);
   if (state == Disconnected) {
     set_StartPageUsbDevName(kNoValue);
     set_StartPageUsbDevFw(kNoValue);

@@ -145,3 +145,21 @@ TEST(IndicationManagementTest, TheWarningSignAndStateLineFollowTheirSetters) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(IndicationManagementTest, TheConnectionHintStandsOnlyWhileNoDeviceIsThere) {
+  QWidget area;
+  IndicationManagement page;
+  page.setBackGroundReference(&area);
+  area.show();
+  QLabel* hint = page.panels()->findChild<QLabel*>(QStringLiteral("usbHintLabel"));
+  ASSERT_NE(hint, nullptr);
+  EXPECT_TRUE(hint->isVisible());
+  page.set_StartPageUsbDevState(IndicationManagement::Connected);
+  EXPECT_FALSE(hint->isVisible());
+  page.set_StartPageUsbDevState(IndicationManagement::Disconnected);
+  EXPECT_TRUE(hint->isVisible());
+}
+
+}  // namespace

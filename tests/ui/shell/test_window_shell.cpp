@@ -386,3 +386,17 @@ TEST_F(ShellWindowTest, TheViewMenuBringsUpTheStartPages) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ShellWindowTest, TheWindowStaysShownThroughItsStartUp) {
+  installDefaultResources();
+  Form1 window;
+  window.show();
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_NE(window.startPage(), nullptr);
+  window.close();
+}
+
+}  // namespace
