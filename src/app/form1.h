@@ -18,6 +18,7 @@
 #include "core/telephone.h"
 #include "families/kit/family_engine.h"
 #include "families/kit/family_registry.h"
+#include "families/kit/follow_ups.h"
 #include "families/kit/sub_parsers.h"
 #include "families/panels/lumsey.h"
 #include "families/panels/panel_commands.h"
@@ -218,6 +219,8 @@ class Form1 : public QMainWindow {
   std::unique_ptr<FamilyLink> familyLink;
   std::unique_ptr<FamilyEngine> familyEngine;
   std::unique_ptr<FamilyRegistry> familyRegistry;
+  std::unique_ptr<FollowUpChains> followUps;  // timer10: the reply watchdog and the chains
+  void timer10_Tick();
   // The alarm panels (Mavrel 7, Norvel 14, Lumsey 2) and their page set.
   void HidDataParserMavrel(const char* text);
   bool VersionParserNorvel(const char* reply, int connection);

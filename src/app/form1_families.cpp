@@ -11,6 +11,13 @@ void Form1::prepareFamilies() {
         }});
     familyEngine = std::make_unique<FamilyEngine>(*familyLink);
     familyRegistry = std::make_unique<FamilyRegistry>(*familyEngine);
+    followUps = std::make_unique<FollowUpChains>(
+        *familyLink, FlAdditionalMod, FlAddingTempSensor,
+        FollowUpChains::Host{[this] { return SelectedDevicePage; }, [this] { disposeControl(LogReaderKey); },
+                             [this](const char* name, const char* english) {
+                               return linkWindow.text(name, QString::fromUtf8(english));
+                             }});
+    timer10.callOnTimeout(this, &Form1::timer10_Tick);
   }
   // Each family adds its table to the registry here.
   preparePanels();
@@ -22,3 +29,5 @@ void Form1::prepareFamilies() {
 void Form1::installFamilyParsers() {
   if (familyRegistry && hidCommandLayer) familyRegistry->install(*hidCommandLayer);
 }
+
+void Form1::timer10_Tick() { followUps->timer10_Tick(); }

@@ -58,6 +58,8 @@ void Form1::preparePanels() {
   panelCommands = std::make_unique<PanelPageCommands>(*familyLink, timers, *panelSide);
   familyRegistry->add(AlarmPanels::kMavrel, alarmPanels->mavrelTable());
   familyRegistry->add(AlarmPanels::kNorvel, alarmPanels->norvelTable());
+  for (const int type : {AlarmPanels::kMavrel, AlarmPanels::kNorvel})
+    followUps->add(type, [this] { alarmPanels->followUpStep(); });
 
   TransferFamily lumsey;
   lumsey.validate = [] { return true; };

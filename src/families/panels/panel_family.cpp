@@ -109,6 +109,7 @@ KeywordTable AlarmPanels::keywords(int deviceType) {
       {"configLockTimeout", [this](const FamilyReply&) { link_.usb().configLockTimedOut = 1; }, {}},
       {"UPT ", [this](const FamilyReply& r) { upTime(r); }, {}},
       {"getlanguage:", [this](const FamilyReply& r) { languages(r); }, {}},
+      {"devrevision:", [this](const FamilyReply& r) { revision(r); }, {}},
       {" V", [this, deviceType](const FamilyReply& r) { versionLine(deviceType, r); }, isVersionLine},
   };
 }
@@ -270,6 +271,86 @@ void AlarmPanels::serviceMode(const FamilyReply& reply) {
 void AlarmPanels::languages(const FamilyReply& reply) {
   const QByteArray list = reply.fromKeyword().mid(int(sizeof("getlanguage:")) - 1).trimmed();
   copyToField(link_.usb().languageList, list.constData());
+}
+
+// "devrevision:<which>:<text>[,<text>...]": 0 the wireless module, 1 the Taskel keypads, 2 the Ubrin
+// keypads, 3 the expanders, one text a position.
+void AlarmPanels::revision(const FamilyReply& reply) {
+  const QList<QByteArray> fields = reply.fromKeyword().trimmed().split(':');
+  if (fields.size() != 3) {
+    ErrorToFile(QStringLiteral("Panel revision reply dropped: %1").arg(QString::fromLatin1(reply.fromKeyword().trimmed())));
+    return;
+  }
+  ConnectionRecord& usb = link_.usb();
+  const QList<QByteArray> texts = fields[2].split(',');
+  auto fill = [&texts](auto& positions) {
+    int at = 0;
+    for (auto& position : positions) copyToField(position, texts.value(at++).trimmed().constData());
+  };
+  switch (fields[1].toInt()) {
+    case 0: copyToField(usb.rfModuleRevision, texts.value(0).trimmed().constData()); break;
+    case 1: fill(usb.taskelRevision); break;
+    case 2: fill(usb.ubrinRevision); break;
+    case 3: fill(usb.expanderRevision); break;
+    default: ErrorToFile(QStringLiteral("Panel revision of an unknown kind dropped"));
+  }
+}
+
+// ---- the follow-up chain after a full read
+
+bool AlarmPanels::askRevision(int which) {
+  return link_.send("devrevision:" + QByteArray::number(which) + "\r");
+}
+
+void AlarmPanels::followUpStep() {
+  ConnectionRecord& usb = link_.usb();
+  int& step = timers_.FlAdditionalMod;
+  const bool norvel = usb.deviceType == kNorvel;
+  switch (step) {
+    case 1:
+      for (auto& text : usb.expanderRevision) copyToField(text, "0.0");
+      if (askRevision(3)) step = 2;
+      return;
+    case 2:
+      copyToField(usb.rfModuleRevision, "0");
+      if (askRevision(0)) step = 3;
+      return;
+    case 3:
+      for (auto& text : usb.taskelRevision) copyToField(text, "0.0");
+      if (askRevision(1)) step = 4;
+      return;
+    case 4:
+      for (auto& text : usb.ubrinRevision) copyToField(text, "0.0");
+      if (askRevision(2)) step = 5;
+      return;
+    case 5:
+      if ((norvel && usb.layoutIndex >= 9) || (usb.layoutIndex >= 7 && usb.variantFlag == 0)) {
+        host_.CheckWAVinFlash();
+        link_.timers().timer10.setInterval(kVoiceCheckMs);
+        step = 6;
+        return;
+      }
+      finishFollowUps(true);
+      return;
+    case 6:
+      if (norvel && usb.layoutIndex >= 9 && usb.variantFlag == 0 && link_.send("getsivetstatus\r")) {
+        // The LAN module's own chain takes over from here.
+        link_.timers().timer10.setInterval(kFollowUpMs);
+        step = 7;
+        return;
+      }
+      finishFollowUps(true);
+      return;
+    case 7: finishFollowUps(true); return;
+    default: finishFollowUps(false); return;
+  }
+}
+
+void AlarmPanels::finishFollowUps(bool renewRevision) {
+  link_.usb().setStatus(PanelStatus::ReadOk);
+  if (renewRevision) host_.RenewRevision(kUsbConnection);
+  timers_.FlAdditionalMod = 0;
+  link_.timers().timer10.stop();
 }
 
 // The panel refused the login because partitions are armed: the operation ends here.

@@ -33,6 +33,10 @@ class PanelHost {
   virtual void PrepareFullAudioList(int connection) { (void)connection; }
   virtual void ShowAudioWindow(int connection, int deviceType) { (void)connection; (void)deviceType; }
   virtual void PrepareForUpdating(int connection, int deviceType) { (void)connection; (void)deviceType; }
+  // Shows the keypad revisions of a connection.
+  virtual void RenewRevision(int connection) { (void)connection; }
+  // Starts the voice memory check of the panel.
+  virtual void CheckWAVinFlash() {}
   virtual QString text(const char* name, const char* english) const;
 };
 
@@ -52,6 +56,7 @@ class AlarmPanels {
   static constexpr uint32_t kStartingUpTime = 20;  // up-time units a panel is still starting
   static constexpr int kReadTimeoutMs = 3000;
   static constexpr int kFollowUpMs = 200;
+  static constexpr int kVoiceCheckMs = 1000;
 
   AlarmPanels(FamilyEngine& engine, PanelTimers timers, PanelHost& host,
               RawImageRecord& mavrelImage, RawImageRecord& norvelImage);
@@ -65,6 +70,9 @@ class AlarmPanels {
   void norvel_VarOut(int32_t layoutIndex, int connection);
   void mavrel_VarOut(int32_t layoutIndex, int connection);
   void IniTimer_Tick();
+  // One step of the follow-up chain timer10 carries after a full read: the peripherals'
+  // revisions, the voice memory, the LAN module, then the read is reported.
+  void followUpStep();
 
   // The pre-write check; set by the window, which knows the pages' names.
   std::function<bool()> validation;
@@ -88,6 +96,9 @@ class AlarmPanels {
   void preWriteKey(bool accepted);
   void serviceMode(const FamilyReply& reply);
   void languages(const FamilyReply& reply);
+  void revision(const FamilyReply& reply);
+  void finishFollowUps(bool renewRevision);
+  bool askRevision(int which);
   void locked();
   void stopReplyTimers();
 

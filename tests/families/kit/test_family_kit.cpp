@@ -14,6 +14,7 @@
 #include "families/kit/family_engine.h"
 #include "families/kit/shipped_tables_fixture.h"
 #include "families/kit/family_registry.h"
+#include "families/kit/follow_ups.h"
 #include "families/kit/summary_page.h"
 #include "families/kit/version_lookup.h"
 #include "link/test_hid_support.h"
@@ -148,6 +149,51 @@ TEST_F(FamilyEngineTest, TheRegistryAnnouncesEachFamilyToTheTransfer) {
   EXPECT_EQ(families.find(14)->dump.lineTimeoutMs, 3000);
   EXPECT_EQ(families.find(6), nullptr);
   EXPECT_EQ(registry.find(7), &table);
+}
+
+// ---- timer10: the reply watchdog and the follow-up chains
+
+class FollowUpTest : public FamilyEngineTest {
+ protected:
+  int FlAdditionalMod = 0;
+  int FlAddingTempSensor = 0;
+  int disposed = 0;
+  QList<int> stepped;
+  FollowUpChains chains{link, FlAdditionalMod, FlAddingTempSensor,
+                        FollowUpChains::Host{[] { return kUsbConnection; }, [this] { ++disposed; },
+                                             [](const char*, const char* english) { return QString::fromUtf8(english); }}};
+  RecordingPrompts shown;
+};
+
+TEST_F(FollowUpTest, ATickWithoutAChainIsTheWatchdogAndWithOneIsTheFamilysStep) {
+  chains.add(14, [this] { stepped << FlAdditionalMod; });
+  rig.state.FlagReadOrWrite = HidAction::ReadLog;
+  rig.timer10.start(10000);
+  chains.timer10_Tick();
+  EXPECT_EQ(rig.usb().statusCode, 19);
+  EXPECT_FALSE(rig.timer10.isActive());
+  EXPECT_EQ(disposed, 1);
+  EXPECT_EQ(shown.texts.value(0), "Failed to read/write data to device: Device is not responding.");
+  EXPECT_EQ(shown.captions.value(0), "Error");
+
+  FlAdditionalMod = 3;
+  chains.timer10_Tick();
+  EXPECT_EQ(stepped, QList<int>{3});
+  rig.usb().deviceType = 6;  // a family without a chain: nothing
+  chains.timer10_Tick();
+  EXPECT_EQ(stepped.size(), 1);
+}
+
+TEST_F(FollowUpTest, ATemperatureSensorThatWasNotAddedRereadsTheSensors) {
+  FlAddingTempSensor = 4;
+  FlAdditionalMod = 2;
+  chains.timer10_Tick();
+  EXPECT_EQ(FlAddingTempSensor, 0);
+  EXPECT_EQ(shown.texts.value(0), "Failed to add new temperature sensor.");
+  EXPECT_EQ(rig.usb().readingMode, ReadingFull);
+  EXPECT_EQ(rig.state.FlagReadOrWrite, HidAction::Read);
+  EXPECT_EQ(rig.commands.sent.last(), QByteArray("getdatadump\r"));
+  EXPECT_EQ(rig.timer3.interval(), 2000);
 }
 
 // ---- the version lookup over the shipped tables

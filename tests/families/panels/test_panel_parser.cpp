@@ -16,6 +16,10 @@ namespace {
 
 class RecordingPanelHost final : public PanelHost {
  public:
+  void RenewRevision(int connection) override { renewed << connection; }
+  void CheckWAVinFlash() override { ++voiceChecks; }
+  QList<int> renewed;
+  int voiceChecks = 0;
   void showPanelPage(int deviceType) override { shown << deviceType; }
   void panelImageRefreshed(int deviceType) override { refreshed << deviceType; }
   void main_write_settings() override { ++writes; }
@@ -302,6 +306,73 @@ TEST_F(PanelParserTest, TheStartUpWaitAsksAgainEachTickAndStopsWithoutTheLink) {
   rig.commands.connected = false;
   panels.IniTimer_Tick();
   EXPECT_FALSE(IniTimer.isActive());
+}
+
+// ---- the follow-up chain after a full read
+
+struct ChainCase {
+  const char* name;
+  int deviceType;
+  int layoutIndex;
+  int variantFlag;
+  QList<QByteArray> sent;  // every command of the chain, in order
+  int voiceChecks;
+};
+
+class PanelChainTest : public PanelParserTest, public ::testing::WithParamInterface<ChainCase> {};
+
+TEST_P(PanelChainTest, RunsItsStepsThenReportsTheRead) {
+  const ChainCase& c = GetParam();
+  rig.usb().deviceType = uint8_t(c.deviceType);
+  rig.usb().layoutIndex = c.layoutIndex;
+  rig.usb().variantFlag = c.variantFlag;
+  FlAdditionalMod = 1;
+  rig.timer10.start(AlarmPanels::kFollowUpMs);
+  for (int tick = 0; tick < 10 && FlAdditionalMod != 0; ++tick) panels.followUpStep();
+  EXPECT_EQ(rig.commands.sent, c.sent);
+  EXPECT_EQ(host.voiceChecks, c.voiceChecks);
+  EXPECT_EQ(rig.usb().statusCode, 4);
+  EXPECT_EQ(host.renewed, QList<int>{0});
+  EXPECT_FALSE(rig.timer10.isActive());
+  EXPECT_EQ(QByteArray(rig.usb().expanderRevision[1]), QByteArray("0.0"));
+  EXPECT_EQ(QByteArray(rig.usb().rfModuleRevision), QByteArray("0"));
+}
+
+const QList<QByteArray> kRevisions{"devrevision:3\r", "devrevision:0\r", "devrevision:1\r", "devrevision:2\r"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Panels, PanelChainTest,
+    ::testing::Values(ChainCase{"OldNorvel", 14, 5, 0, kRevisions, 0},
+                      ChainCase{"NorvelWithLan", 14, 9, 0, kRevisions + QList<QByteArray>{"getsivetstatus\r"}, 1},
+                      ChainCase{"QuarnWithoutLan", 14, 9, 1, kRevisions, 1},
+                      ChainCase{"MavrelWithVoice", 7, 7, 0, kRevisions, 1},
+                      ChainCase{"OldMavrel", 7, 6, 0, kRevisions, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PanelParserTest, AStepThatCannotBeSentIsTakenAgainAndAStrayStepEndsTheChain) {
+  FlAdditionalMod = 2;
+  rig.commands.connected = false;
+  panels.followUpStep();
+  EXPECT_EQ(FlAdditionalMod, 2);
+  FlAdditionalMod = 9;
+  rig.timer10.start(200);
+  panels.followUpStep();
+  EXPECT_EQ(rig.usb().statusCode, 4);
+  EXPECT_TRUE(host.renewed.isEmpty());
+  EXPECT_FALSE(rig.timer10.isActive());
+}
+
+TEST_F(PanelParserTest, RevisionRepliesFillThePeripheralTexts) {
+  parse("devrevision:0:3.1\r\n");
+  parse("devrevision:1:2.0,0.0,1.2,0.0\r\n");
+  parse("devrevision:3:1.1\r\n");
+  parse("devrevision:2\r\n");  // no texts: dropped
+  EXPECT_EQ(QByteArray(rig.usb().rfModuleRevision), QByteArray("3.1"));
+  EXPECT_EQ(QByteArray(rig.usb().taskelRevision[2]), QByteArray("1.2"));
+  EXPECT_EQ(QByteArray(rig.usb().expanderRevision[0]), QByteArray("1.1"));
+  EXPECT_EQ(QByteArray(rig.usb().expanderRevision[1]), QByteArray(""));
+  parse("devrevision:1:0123456789ABCDEF,x\r\n");  // longer than its field: cut, never past it
+  EXPECT_EQ(QByteArray(rig.usb().taskelRevision[0]), QByteArray("012345678"));
 }
 
 }  // namespace

@@ -114,15 +114,21 @@ TEST_P(PanelSimTest, IdentifiedWaitedOutReadShownAndWrittenBackByteForByte) {
   EXPECT_EQ(summary.hexText(),
             hexView(reinterpret_cast<const uint8_t*>(stored.constData()), int32_t(stored.size())));
   EXPECT_EQ(window->panelPages->tabControl9()->currentWidget(), &summary);
-  EXPECT_EQ(window->FlAdditionalMod, 1);
+  EXPECT_GE(window->FlAdditionalMod, 1);  // the chain may have taken its first step already
   EXPECT_TRUE(window->timer10.isActive());
   EXPECT_EQ(window->timer10.interval(), 200);
   EXPECT_TRUE(window->AutoRequestTimer.isActive());
-  ASSERT_TRUE(waitFor([&] { return QByteArray(usb().languageList) == "0,1,5"; }));
-  window->timer10.stop();
-  window->FlAdditionalMod = 0;
-  usb().setStatus(4);  // what the follow-up chain's end stores
-  window->timer8_Tick();
+  // The follow-ups: the languages, the peripherals' revisions, then the read is over.
+  ASSERT_TRUE(waitFor([&] { return usb().statusCode == 4; }));
+  EXPECT_EQ(QByteArray(usb().languageList), QByteArray("0,1,5"));
+  for (const char* asked : {"devrevision:3", "devrevision:0", "devrevision:1", "devrevision:2"})
+    EXPECT_EQ(commandCount(QLatin1String(asked)), 1) << asked;
+  EXPECT_EQ(QByteArray(usb().rfModuleRevision), QByteArray("3.1"));
+  EXPECT_EQ(QByteArray(usb().taskelRevision[0]), QByteArray("2.0"));
+  EXPECT_EQ(QByteArray(usb().ubrinRevision[0]), QByteArray("1.4"));
+  EXPECT_EQ(QByteArray(usb().expanderRevision[1]), QByteArray("0.0"));
+  EXPECT_EQ(window->FlAdditionalMod, 0);
+  EXPECT_FALSE(window->timer10.isActive());
 
   // The unchanged image goes back byte for byte: every line of it, then the commit.
   window->main_write_settings();
