@@ -4,6 +4,7 @@
 #include "core/error_log.h"
 #include "link/command_layer.h"
 #include "link/hid_control.h"
+#include "link/identification.h"
 #include "link/version_tables.h"
 
 // ---- the window side of the command layer
@@ -85,6 +86,21 @@ void Form1::HidParserControl(const QByteArray& message) {
 
 void Form1::SwitchToDeviceParsers(const char* text) {
   if (hidCommandLayer) hidCommandLayer->SwitchToDeviceParsers(text);
+}
+
+void Form1::PrintHidMsg(const QString& text, bool advanced) {
+  if (hidCommandLayer) hidCommandLayer->PrintHidMsg(text, advanced);
+}
+
+void Form1::RenewRevision(int connection, int32_t) {
+  try {
+    if (connection != SelectedDevicePage) return;
+    linkWindow.keypadLabels =
+        keypadRevisionTexts(record(connection), linkWindow.text("Taskel_str", QStringLiteral("Taskel")),
+                            linkWindow.text("Ubrin_str", QStringLiteral("Ubrin")));
+  } catch (const std::exception& error) {
+    ErrorToFile(error, "RenewRevision");
+  }
 }
 
 QString Form1::usbAccessProblem() const { return usbtool ? usbtool->accessProblem() : QString(); }

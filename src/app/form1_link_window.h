@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <array>
+
 #include "link/link_window.h"
 
 class Form1;
@@ -33,6 +35,8 @@ class Form1LinkWindow final : public LinkWindow {
   bool usbLabelConnected = false;
   QString usbLabelText;
   bool devicePageEnabled = true;
+  // Stand-in: the four keypad labels of the device information area come with the window shell.
+  std::array<QString, 4> keypadLabels;
 
   // Stand-in: the flags below move to the concerns that own them (PIN request, polling,
   // firmware updates) once those are on the window.

@@ -11,7 +11,7 @@
 #include "core/error_log.h"
 #include "core/program_folder.h"
 #include "core/prompts.h"
-#include "records/crc8.h"
+#include "core/crc8.h"
 
 namespace {
 

@@ -33,8 +33,8 @@ int HidCommandLayer::WriteToHid(const char* text, uint32_t length) {
 bool HidCommandLayer::SendDataToHid(const QByteArray& bytes) { return WriteToHid(bytes) == 1; }
 
 void HidCommandLayer::SendMsgToDevice(const QString& text) {
-  // The commands are ASCII; the local 8-bit encoding stands in for the system code page.
-  const QByteArray bytes = text.toLocal8Bit();
+  // The commands are ASCII; one byte a character, as the device's code page has it.
+  const QByteArray bytes = text.toLatin1();
   if (WriteToHid(bytes) == 1) window_.armReplyWatchdog(kReplyWatchdogMs);
 }
 
@@ -44,6 +44,14 @@ int HidCommandLayer::CheckHidConnection() {
       window_.text("CoNotSetMsg_str", QStringLiteral("Comunication with Board Not Set! Check connection.")),
       window_.text("information_str", QStringLiteral("Information")), Prompts::Icon::Information);
   return 0;
+}
+
+void HidCommandLayer::PrintHidMsg(const QString& text, bool advanced) {
+  try {
+    link_.LogEntrie(text, advanced);
+  } catch (const std::exception& error) {
+    ErrorToFile(error, "PrintHidMsg");
+  }
 }
 
 // ---- attach and removal
@@ -138,7 +146,8 @@ void HidCommandLayer::HidParserControl(const QByteArray& message) {
   }
   if (diagnosticCheck_) {
     try {
-      diagnosticCheck_(text, static_cast<int>(message.size()) - 1);
+      // The length of what the buffer holds, so a cut message is never read past its end.
+      diagnosticCheck_(text, static_cast<int>(length) - 1);
     } catch (const std::exception& error) {
       ErrorToFile(error, "CheckHIDForDiagnosticPackets");
     }

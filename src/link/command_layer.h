@@ -36,6 +36,8 @@ class HidCommandLayer final : public QObject, public DeviceCommands {
   void SendMsgToDevice(const QString& text) override;
   int CheckHidConnection() override;
 
+  // A line for the USB connection log window.
+  void PrintHidMsg(const QString& text, bool advanced);
   void UpdateStatus(bool present);
   void HidParserControl(const QByteArray& message);
   void SwitchToDeviceParsers(const char* text);

@@ -42,6 +42,9 @@ class DevicePort {
   // The matching devices listed now, in the system's order. Cheap: called on every link tick.
   virtual std::vector<DeviceListing> enumerate() = 0;
   virtual std::shared_ptr<DeviceHandle> open(const DeviceListing& device, OpenFailure& failure) = 0;
+  // A descriptor that turns readable when the list may have changed, so that the link can rest
+  // while nothing is attached; -1 when the port must be asked on every tick.
+  virtual int changeDescriptor() const { return -1; }
   // What a person must do when a listed device cannot be opened (empty when nothing helps).
   virtual QString accessAdvice() const { return {}; }
 };

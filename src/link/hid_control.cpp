@@ -26,6 +26,10 @@ HIDControl::HIDControl(std::unique_ptr<DevicePort> port, QObject* parent)
   connect(&HIDtimer, &QTimer::timeout, this, &HIDControl::HIDtimer_Tick);
   Respondtimer.setInterval(kRespondIntervalMs);
   connect(&Respondtimer, &QTimer::timeout, this, &HIDControl::Respondtimer_Tick);
+  if (const int descriptor = port_->changeDescriptor(); descriptor >= 0) {
+    hotplug_ = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
+    connect(hotplug_.get(), &QSocketNotifier::activated, this, &HIDControl::HIDtimer_Tick);
+  }
   HIDtimer.start();
   oThread = std::thread([this] { HidThread(); });
 }
@@ -33,6 +37,7 @@ HIDControl::HIDControl(std::unique_ptr<DevicePort> port, QObject* parent)
 HIDControl::~HIDControl() {
   HIDtimer.stop();
   Respondtimer.stop();
+  hotplug_.reset();
   {
     std::lock_guard lock(deviceMutex_);
     CloseThread = true;
@@ -44,6 +49,10 @@ HIDControl::~HIDControl() {
 // ---- UI thread
 
 void HIDControl::HIDtimer_Tick() {
+  // A message box opened by a handler of this tick runs the event loop; the tick must not run
+  // again underneath it.
+  if (tickRunning_) return;
+  tickRunning_ = true;
   try {
     const bool present = IsHIDDevice();
     if (present != HidStatus) {
@@ -52,13 +61,22 @@ void HIDControl::HIDtimer_Tick() {
     }
     while (auto chunk = incomingMessages.dequeue())
       if (!chunk->isEmpty()) PacketReceived(*chunk);
+    restWhileNothingIsListed();
   } catch (const std::exception& error) {
     ErrorToFile(error, "HIDtimer_Tick");
   }
+  tickRunning_ = false;
+}
+
+void HIDControl::restWhileNothingIsListed() {
+  if (!hotplug_) return;
+  if (deviceListed_ && !HIDtimer.isActive()) HIDtimer.start();
+  if (!deviceListed_ && HIDtimer.isActive()) HIDtimer.stop();
 }
 
 bool HIDControl::IsHIDDevice() {
   const std::vector<DeviceListing> listed = port_->enumerate();
+  deviceListed_ = !listed.empty();
   const bool stillListed = std::find(listed.begin(), listed.end(), openListing_) != listed.end();
   if (const auto open = currentDevice(); open && (!stillListed || open->failed())) {
     // A device back at once after a pull is still seen to go: this pass reports it absent.

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QSocketNotifier>
 #include <QString>
 #include <QTimer>
 
@@ -69,8 +70,14 @@ class HIDControl : public QObject {
   // A pulled cable: what was queued for the old device and the half-received message are
   // dropped, so nothing of one device reaches the next.
   void dropPendingState();
+  void restWhileNothingIsListed();
 
   std::unique_ptr<DevicePort> port_;
+  // Wakes the discovery when the system announces a device; while nothing is listed the 4 ms
+  // tick then rests, so an idle link costs nothing.
+  std::unique_ptr<QSocketNotifier> hotplug_;
+  bool deviceListed_ = false;
+  bool tickRunning_ = false;
   bool HidStatus = false;
   std::shared_ptr<DeviceHandle> hidDevice;  // guarded by deviceMutex_
   DeviceListing openListing_;               // UI thread

@@ -8,6 +8,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QFile>
+
 #include <atomic>
 #include <mutex>
 
@@ -60,12 +62,18 @@ class HidapiHandle final : public DeviceHandle {
 QString openErrorText(int error) {
   return QString::fromLocal8Bit(std::strerror(error));
 }
+
+// Where the device manager runs, its notifications come after it has applied the access rules;
+// without it (a container, a minimal system) the kernel's own are all there is.
+const char* hotplugSource() {
+  return QFile::exists(QStringLiteral("/run/udev/control")) ? "udev" : "kernel";
+}
 }  // namespace
 
 HidapiPort::HidapiPort() {
   initialiseHidapiOnce();
   udev_ = udev_new();
-  if (udev_) monitor_ = udev_monitor_new_from_netlink(udev_, "udev");
+  if (udev_) monitor_ = udev_monitor_new_from_netlink(udev_, hotplugSource());
   if (monitor_ && (udev_monitor_filter_add_match_subsystem_devtype(monitor_, "hidraw", nullptr) < 0 ||
                    udev_monitor_enable_receiving(monitor_) < 0)) {
     udev_monitor_unref(monitor_);
@@ -133,6 +141,8 @@ std::shared_ptr<DeviceHandle> HidapiPort::open(const DeviceListing& device, Open
   }
   return std::make_shared<HidapiHandle>(opened);
 }
+
+int HidapiPort::changeDescriptor() const { return monitor_ ? udev_monitor_get_fd(monitor_) : -1; }
 
 QString HidapiPort::accessAdvice() const {
   return QStringLiteral("Install the udev rule %1 (in /etc/udev/rules.d or /usr/lib/udev/rules.d), "

@@ -26,6 +26,7 @@ class HidapiPort final : public DevicePort {
   std::vector<DeviceListing> enumerate() override;
   std::shared_ptr<DeviceHandle> open(const DeviceListing& device, OpenFailure& failure) override;
   QString accessAdvice() const override;
+  int changeDescriptor() const override;
 
  private:
   bool hotplugAnnounced();

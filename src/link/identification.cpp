@@ -104,3 +104,26 @@ Identification SwitchToDeviceByVertionString(const char* text, ConnectionRecord&
   if (identifiesController(text, usb)) return Identification::Continue;
   return identifyFullRead(text, usb);
 }
+
+namespace {
+// A revision the keypad reported; "0.0..." is what a position without a keypad reports.
+bool reported(const char (&revision)[10]) {
+  const QString text = QString::fromLatin1(revision, qstrnlen(revision, sizeof revision));
+  return !text.isEmpty() && !text.startsWith(QLatin1String("0.0"));
+}
+
+QString revisionText(const QString& name, const char (&revision)[10]) {
+  return name + QStringLiteral("  v") + QString::fromLatin1(revision, qstrnlen(revision, sizeof revision));
+}
+}  // namespace
+
+std::array<QString, 4> keypadRevisionTexts(const ConnectionRecord& record, const QString& taskelName,
+                                           const QString& ubrinName) {
+  std::array<QString, 4> texts;
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    texts[k] = QStringLiteral("--");
+    if (reported(record.taskelRevision[k])) texts[k] = revisionText(taskelName, record.taskelRevision[k]);
+    if (reported(record.ubrinRevision[k])) texts[k] = revisionText(ubrinName, record.ubrinRevision[k]);
+  }
+  return texts;
+}

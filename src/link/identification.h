@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+
+#include <array>
 #include <cstdint>
 
 #include "core/state_block.h"
@@ -38,3 +41,8 @@ enum class Identification {
 // Recognises the device family from the model word of any reply and records it in the USB
 // connection record. Runs on every reply; never clears a type.
 Identification SwitchToDeviceByVertionString(const char* text, ConnectionRecord& usb);
+
+// What the four keypad labels of the device information area show for a record: the Ubrin
+// keypad of a position when there is one, else its Taskel keypad, else "--".
+std::array<QString, 4> keypadRevisionTexts(const ConnectionRecord& record, const QString& taskelName,
+                                           const QString& ubrinName);

@@ -3,7 +3,7 @@
 #include <QString>
 
 // What the command layer changes in the window when the device comes and goes. The main window
-// implements it; tests implement it to record what the window would show.
+// implements it; the defaults show nothing, for a link without a window.
 class LinkWindow {
  public:
   // States of the start page's USB panel and of the header.
@@ -11,26 +11,26 @@ class LinkWindow {
 
   virtual ~LinkWindow() = default;
 
-  virtual bool startPageExists() = 0;
-  virtual void showUsbPanelState(int state) = 0;
-  virtual void showHeaderState(int state) = 0;
+  virtual bool startPageExists() { return false; }
+  virtual void showUsbPanelState(int state) { (void)state; }
+  virtual void showHeaderState(int state) { (void)state; }
   // The status strip's USB label: green when connected, red otherwise.
-  virtual void showUsbStatusLabel(bool connected, const QString& text) = 0;
-  virtual void DevicePageStatus(bool enabled) = 0;
+  virtual void showUsbStatusLabel(bool connected, const QString& text) { (void)connected, (void)text; }
+  virtual void DevicePageStatus(bool enabled) { (void)enabled; }
   // timer2, timer3, timer10, WriteHidTimer and ClockRefreshTimer: the running operations.
-  virtual void stopOperationTimers() = 0;
+  virtual void stopOperationTimers() {}
   // timer10, the USB reply watchdog.
-  virtual void armReplyWatchdog(int milliseconds) = 0;
+  virtual void armReplyWatchdog(int milliseconds) { (void)milliseconds; }
   // The firmware reflash state (84: the device restarts with new firmware).
-  virtual int firmwareReflashState() = 0;
-  virtual void FirmwareReflashState(int state) = 0;
+  virtual int firmwareReflashState() { return 0; }
+  virtual void FirmwareReflashState(int state) { (void)state; }
   // The flags of the start-up, PIN, polling and firmware checks a lost link resets, and the
   // queued configuration lines it discards.
-  virtual void resetAfterLinkLoss() = 0;
+  virtual void resetAfterLinkLoss() {}
   // A pulled cable drops the pending USB action, so nothing meant for it reaches the next device.
-  virtual void dropPendingAction() = 0;
+  virtual void dropPendingAction() {}
   // Whether the next loss was announced by a boot reset; clears the mark.
-  virtual bool takeBootMode() = 0;
+  virtual bool takeBootMode() { return false; }
   // A text of the interface language, or its English default.
-  virtual QString text(const char* key, const QString& english) = 0;
+  virtual QString text(const char* key, const QString& english) { return (void)key, english; }
 };

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "core/error_log.h"
-#include "records/crc8.h"
+#include "core/crc8.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "core/state_block.h"
-#include "records/crc8.h"
+#include "core/crc8.h"
 
 namespace {
 

@@ -126,6 +126,7 @@ TEST_F(CommandLayerTest, WithoutADeviceNothingIsSentAndTheUserIsToldWhenHeAsks) 
   startTool();
   link().HIDtimer_Tick();
   EXPECT_EQ(form_->WriteToHid("getvertion\r", 11), 0);
+  EXPECT_FALSE(form_->hidCommands().SendDataToHid("raw\r"));
   form_->SendMsgToDevice("uptime\r");
   EXPECT_FALSE(form_->timer10.isActive());
   EXPECT_EQ(form_->CheckHidConnection(), 0);
@@ -142,12 +143,14 @@ TEST_F(CommandLayerTest, CommandsAreCopiedWhenQueuedAndAMessageArmsTheReplyWatch
   char command[] = "getlanguage\r";
   EXPECT_EQ(form_->WriteToHid(command, std::strlen(command)), 1);
   std::memset(command, 'x', std::strlen(command));
+  EXPECT_TRUE(form_->hidCommands().SendDataToHid("raw\r"));
+  EXPECT_FALSE(form_->timer10.isActive());
   form_->SendMsgToDevice("uptime\r");
   EXPECT_TRUE(form_->timer10.isActive());
   EXPECT_EQ(form_->timer10.interval(), HidCommandLayer::kReplyWatchdogMs);
   EXPECT_EQ(form_->CheckHidConnection(), 1);
-  ASSERT_TRUE(waitForCommands(3));
-  EXPECT_EQ(server_->commands(), QStringList({"getvertion", "getlanguage", "uptime"}));
+  ASSERT_TRUE(waitForCommands(4));
+  EXPECT_EQ(server_->commands(), QStringList({"getvertion", "getlanguage", "raw", "uptime"}));
   EXPECT_TRUE(prompts_.texts.isEmpty());
 }
 
@@ -262,7 +265,7 @@ TEST_F(DispatchTest, A2047ByteMessageIsParsedWholeAndA2048ByteOneIsCutByOneAndLo
   EXPECT_EQ(parsed[0].size(), 2047);
   EXPECT_EQ(parsed[1], QByteArray(2047, 'b'));
   EXPECT_TRUE(todaysErrorLog().contains("HID Parser: string is too long."));
-  EXPECT_EQ(diagnosticLengths, (QList<int>{2046, 2047}));
+  EXPECT_EQ(diagnosticLengths, (QList<int>{2046, 2046}));
 }
 
 TEST_F(DispatchTest, AReplyArrivingWhileAParserRunsIsDroppedAndAFailingParserFreesTheNext) {
@@ -287,6 +290,40 @@ TEST_F(DispatchTest, IdentificationDecidesTheParserOfTheSameReplyAndAnUnreadable
   EXPECT_TRUE(parsed.isEmpty());
   form_->HidParserControl("AUDIO V7.10.0\r\n");
   EXPECT_EQ(parsed, QList<QByteArray>{"AUDIO V7.10.0\r\n"});
+}
+
+}  // namespace
+
+namespace {
+
+// The window's own start-up creates the link over the simulated device the environment names.
+TEST_F(CommandLayerTest, TheShownWindowFindsTheSimulatedDeviceItsEnvironmentNames) {
+  startDevice("Quarn");
+  qputenv("TUNEWRIGHT_DEVICE_SIM", socket_.toLocal8Bit());
+  form_ = std::make_unique<Form1>();
+  form_->show();
+  qunsetenv("TUNEWRIGHT_DEVICE_SIM");
+  ASSERT_TRUE(form_->usbtool);
+  ASSERT_TRUE(tickUntil(link(), [&] { return usbRecord().linkState == LinkIdentified; }));
+  EXPECT_EQ(usbRecord().deviceType, DeviceNorvel);
+  EXPECT_EQ(usbRecord().variantFlag, 1);
+  EXPECT_EQ(form_->linkWindow.usbPanelState, LinkWindow::UsbConnected);
+  EXPECT_EQ(&form_->hidCommands(), static_cast<DeviceCommands*>(form_->hidLink()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CommandLayerTest, KeypadRevisionsAreShownOnlyForTheConnectionOnShow) {
+  startTool();
+  copyToField(form_->record(kRemoteConnection).taskelRevision[3], "2.0");
+  form_->SelectedDevicePage = kUsbConnection;
+  form_->RenewRevision(kRemoteConnection);
+  EXPECT_EQ(form_->linkWindow.keypadLabels[3], QString());
+  form_->SelectedDevicePage = kRemoteConnection;
+  form_->RenewRevision(kRemoteConnection);
+  EXPECT_EQ(form_->linkWindow.keypadLabels[3], "Taskel  v2.0");
 }
 
 }  // namespace

@@ -144,3 +144,18 @@ TEST_F(ProgramFolderTest, ATableWithTheWrongRowCountOrABadRowIsRefusedAndLogged)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KeypadRevisionTest, APositionShowsItsUbrinKeypadElseItsTaskelKeypadElseDashes) {
+  ConnectionRecord record{};
+  copyToField(record.taskelRevision[0], "1.2");
+  copyToField(record.ubrinRevision[0], "3.4");
+  copyToField(record.taskelRevision[1], "1.5");
+  copyToField(record.ubrinRevision[1], "0.0");
+  copyToField(record.taskelRevision[2], "0.0.1");
+  const std::array<QString, 4> texts = keypadRevisionTexts(record, "Taskel", "Ubrin");
+  EXPECT_EQ(texts, (std::array<QString, 4>{"Ubrin  v3.4", "Taskel  v1.5", "--", "--"}));
+}
+
+}  // namespace

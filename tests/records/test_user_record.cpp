@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "records/crc8.h"
+#include "core/crc8.h"
 #include "records/sample_user.h"
 #include "records/user_record.h"
 

@@ -1,5 +1,7 @@
 #include "sim_formats_diagnostic.h"
 
+#include "config_image.h"
+
 #include <openssl/evp.h>
 
 #include <cstring>
@@ -62,17 +64,9 @@ bool frameHolds(const Bytes& frame) {
 }  // namespace
 
 uint16_t crc16(const Bytes& data, std::size_t count) {
-  uint16_t crc = 0;
-  for (std::size_t i = 0; i < count && i < data.size(); ++i) {
-    crc ^= data[i];
-    for (int bit = 0; bit < 8; ++bit) {
-      if (crc & 1)
-        crc = uint16_t((crc >> 1) ^ 0xA001);
-      else
-        crc = uint16_t(crc >> 1);
-    }
-  }
-  return crc;
+  // The device's one CRC-16, the same routine its configuration images use.
+  const std::size_t n = count < data.size() ? count : data.size();
+  return crc16Arc(QByteArrayView(reinterpret_cast<const char*>(data.data()), qsizetype(n)));
 }
 
 CodeTable defaultCodeTable() {
