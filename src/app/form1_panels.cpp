@@ -36,6 +36,7 @@ class Form1::PanelSide final : public PanelHost, public LumseyHost {
     else window_.norvel_VarOut(window_.selectedRecord().layoutIndex);
   }
   void main_write_settings() override { window_.main_write_settings(); }
+  void RenewRevision(int connection) override { window_.RenewRevision(connection); }
   void showLumseyPage() override {
     window_.lumsey_page();
     window_.lumsey_VarOut(window_.selectedRecord().layoutIndex);
