@@ -128,6 +128,15 @@ void Form1::lumsey_page() { showPanelPages(*this, PanelPageSet::Panel::Lumsey, L
 
 void Form1::norvel_VarOut(int32_t layoutIndex) {
   alarmPanels->norvel_VarOut(layoutIndex, SelectedDevicePage);
+  // The image's own admin code is not known: the password the device last took stands for it
+  // (the one the login starts with, the default, when the device asked none).
+  if (SelectedDevicePage == kUsbConnection) {
+    const QString code = isDevicePassword(FirstPassHID) && (FirstPassHID.size() == 4 || FirstPassHID.size() == 6)
+                             ? FirstPassHID
+                             : !movra.DefaultConfigPassword.isEmpty() ? movra.DefaultConfigPassword
+                                                                      : DefaultPasswords{}.configuration4;
+    copyToField(selectedRecord().adminCode, code.toLatin1().constData());
+  }
   panelPages->summary(PanelPageSet::Panel::Norvel)
       .showImage(QStringLiteral("Norvel"), selectedRecord(), alarmPanels->image(AlarmPanels::kNorvel));
   panelPages->setIntroRecordNoteVisible(layoutIndex >= 14);

@@ -114,6 +114,7 @@ TEST_P(PanelSimTest, IdentifiedWaitedOutReadShownAndWrittenBackByteForByte) {
   EXPECT_EQ(summary.hexText(),
             hexView(reinterpret_cast<const uint8_t*>(stored.constData()), int32_t(stored.size())));
   EXPECT_EQ(window->panelPages->tabControl9()->currentWidget(), &summary);
+  if (panel.deviceType == 14) EXPECT_EQ(QByteArray(usb().adminCode), QByteArray("8517"));
   EXPECT_GE(window->FlAdditionalMod, 1);  // the chain may have taken its first step already
   EXPECT_TRUE(window->timer10.isActive());
   EXPECT_EQ(window->timer10.interval(), 200);
