@@ -159,9 +159,7 @@ void Form1::createRemoteObjects() {
   // translated words.
 }
 
-void Form1::runFamilyPreparations() {
-  // Stand-in: each family's one-time page preparation runs here.
-}
+void Form1::runFamilyPreparations() { prepareFamilies(); }
 
 namespace {
 // Before start-up has created the HID link no device is present.

@@ -413,9 +413,6 @@ void Form1::quist_page() {}
 void Form1::tavel_page() {}
 void Form1::ulmar_page() {}
 void Form1::sorvi_page() {}
-void Form1::lumsey_page() {}
-void Form1::mavrel_page() {}
-void Form1::norvel_page() {}
 void Form1::gaveth_page() {}
 void Form1::jeltra_page() {}
 void Form1::kembro_page() {}

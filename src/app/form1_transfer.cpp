@@ -69,6 +69,18 @@ class Form1::TransferSide final : public DeviceCommands,
     if (connection == kUsbConnection) window_.transfer->requestDump(2000);
     else window_.ReadSettingsFromRemote(readingMode);
   }
+  // ---- the wireless managers and the device information window
+  void wirelessAddResult(int connection, int deviceType, bool ok) override {
+    if (RFManagement* manager = window_.RFlist.find(deviceType, connection)) manager->AddResult(ok);
+  }
+  void wirelessRemoveResult(int connection, int deviceType, bool ok) override {
+    if (RFManagement* manager = window_.RFlist.find(deviceType, connection)) manager->RemoveResult(ok);
+  }
+  void wirelessModeWriteEnded(int connection, int deviceType, bool written) override {
+    if (RFManagement* manager = window_.RFlist.find(deviceType, connection)) manager->RFmodeResult(written);
+  }
+  void wirelessConnectionLost() override { window_.RFlist.ConnectionLostEventRF(); }
+  void RenewDeviceInfoWindow(int connection) override { window_.RenewDeviceInfoWindow(connection); }
   bool takeTesselNotification() override {
     return std::exchange(window_.FlShowTesselNotification, false);
   }
