@@ -3,7 +3,9 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QShowEvent>
+#include <QToolButton>
 
 #include "core/error_log.h"
 #include "core/names.h"
@@ -13,6 +15,8 @@
 #include "link/hid_control.h"
 #include "remote/remote_manager.h"
 #include "remote/remote_parser.h"
+#include "ui/shell/main_window_shell.h"
+#include "wizard/quick_start_guide.h"
 
 namespace {
 constexpr int kStringTableRows = 200;
@@ -48,11 +52,12 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
 Form1::~Form1() { Dispose(); }
 
 void Form1::InitializeComponent() {
-  setWindowTitle(QStringLiteral("Tunewright"));
   setObjectName(QStringLiteral("Form1"));
-  // Stand-in: the menus, toolbar, status strip and page sets come with the window shell.
-  setCentralWidget(new QLabel(QStringLiteral("Tunewright"), this));
+  setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+  shell = std::make_unique<MainWindowShell>(this);
+  installShellSettingsView();
   initializeTimers();
+  connectShellCommands();
 }
 
 void Form1::initializeTimers() {
@@ -68,7 +73,15 @@ void Form1::initializeTimers() {
 }
 
 void Form1::InitializeComponentMine() {
+  removeStartPageTab(QStringLiteral("tabPage61"));
   clearStateBlock(*buf99);
+  shell->toolStripSeparator8()->hide();
+  shell->quickStartbutton()->hide();  // shown by the pages that offer the guide
+  const int spacer = 140 - shell->usbStateLabel()->sizeHint().width() -
+                     shell->usbSplitButton()->sizeHint().width();
+  shell->statusSpacerLabel()->setFixedWidth(spacer < 0 ? 2 : spacer);
+  applyShellLook();
+  centralWidget()->layout()->activate();
   resize(776, 705);
 }
 
@@ -86,7 +99,7 @@ void Form1::Form1_Load() {
     PreparingMovra();
     if (RunAutoUpdateCheck) {
       AutoCheck = 1;
-      // Stand-in: the tool update check starts here once updates are built.
+      RunUpdateCheck();
     }
     StartingMovra = 0;
   } catch (const std::exception& error) {
@@ -130,7 +143,7 @@ void Form1::deleteLeftoverInstaller() {
 }
 
 void Form1::createQuickStartGuide() {
-  // Stand-in: the quick start guide is created here under key 3.
+  controlsList[QuickStartKey] = new QuickStartGuide(this, &record(kUsbConnection));
 }
 
 void Form1::createHidLink() { startHidLink(makeDevicePort()); }
@@ -168,11 +181,20 @@ DeviceCommands& Form1::hidCommands() {
 }
 
 void Form1::UpdateText() {
-  // Stand-in: the ten text tables are loaded here in the active language.
+  TextFromFile_main();
+  TextFromFile_messages();
+  TextFromFile_qs_quist();
+  TextFromFile_quist();
+  TextFromFile_mavrel();
+  TextFromFile_jeltra();
+  TextFromFile_dunvi();
+  TextFromFile_wendo();
+  TextFromFile_pelko();
+  TextFromFile_caskor();
 }
 
-void Form1::CommandMeniu(int) {
-  // Stand-in: the menus of the shown page.
+void Form1::CommandMeniu(int DevIndex) {
+  showMenusForPage(DevIndex);
 }
 
 void Form1::select_page() {

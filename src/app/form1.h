@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <span>
@@ -23,10 +25,18 @@
 #include "link/status_display.h"
 #include "link/transfer.h"
 #include "link/transfer_family.h"
+#include "texts/texts.h"
+#include "ui/shell/help_files.h"
+#include "ui/shell/shell_settings.h"
 
+class AdminPanel;
 class DevicePort;
+class FwUpdateManager;
 class HIDControl;
 class HidCommandLayer;
+class IndicationManagement;
+class MainWindowShell;
+class QuickStartGuide;
 
 #include "remote/remote_windows.h"
 
@@ -76,7 +86,8 @@ class Form1 : public QMainWindow {
   void select_page();
 
   // ---- HID link, command layer and identification
-  DeviceCommands& hidCommands();
+  // Overridable so tests can record what the window sends.
+  virtual DeviceCommands& hidCommands();
   // The command layer itself, for the families' parsers and version lookups; none before start-up.
   HidCommandLayer* hidLink() { return hidCommandLayer.get(); }
   // Starts the link over a given port (start-up uses the system's, or the simulated device's).
@@ -152,6 +163,111 @@ class Form1 : public QMainWindow {
   TelFormatTexts telFormatTexts;  // refilled from the messages table
 
   // ---- window shell, start page and texts
+  std::unique_ptr<MainWindowShell> shell;  // menus, toolbar, status strip, header, start pages
+  IndicationManagement* startPage() const;  // key 2 of controlsList, or nullptr
+  // Creates the start page once (key 2), its panels in the start-page area and its header line
+  // in the header panel; the caller wires its four events.
+  IndicationManagement* createStartPage();
+
+  void CommandREAD_Click();
+  void CommandWRITE_Click();
+  void CommandCLOCK_Click();
+  void CommandDISCON_Click();
+  void CommandLOG_Click();
+  void DTmenuItem_Click();
+  void ShowHelpForm(int Event);
+  void SkyriuAtvaizdavimas();
+  void TextValue_Changed();
+  void CheckValue_Changed();
+  void CellValue_Changed();
+  void Account_Changed();
+  void LanguageMenu_Click(int language);
+  void setDisplayMode(int mode);
+  shell::HelpOpener helpOpener;
+
+  // The text tables, each loaded in ActiveLanguage and applied to its windows.
+  void TextFromFile_main();
+  void TextFromFile_messages();
+  void TextFromFile_qs_quist();
+  void TextFromFile_quist();
+  void TextFromFile_mavrel();
+  void TextFromFile_jeltra();
+  void TextFromFile_dunvi();
+  void TextFromFile_wendo();
+  void TextFromFile_pelko();
+  void TextFromFile_caskor();
+  void loadTextTable(TextTable table);  // in ActiveLanguage
+  // The language a Mavrel or Norvel page shows for its device decides the record's name window.
+  void UpdateLanguageList(int connection, const QString& deviceLanguage);
+
+  // The Select device menu's page operations of the families. Stand-ins until the families land.
+  void quist_page();
+  void tavel_page();
+  void ulmar_page();
+  void sorvi_page();
+  void lumsey_page();
+  void mavrel_page();
+  void norvel_page();
+  void gaveth_page();
+  void jeltra_page();
+  void kembro_page();
+  void brelt_page();
+  void dunvi_page();
+  void hulmet_page();
+  void vesk_page();
+  void wendo_page();
+  void zelko_page();
+  void pelko_page();
+  void caskor_page();
+
+  // Stand-ins of state other concerns own, until they land: the unsaved-changes state, the
+  // write deferred behind a re-identification and the diagnostic window request.
+  int ValueChangeAuto = 0;
+  void ValueChanged();
+  std::function<void()> LastFuctionExecuted;
+  int FlOpenDiagWindow = 0;
+  void RequestDiagnosticAssocTree();
+  // The Norvel record's key-pair option bit (two passwords with the iButton key step).
+  virtual bool norvelKeyPairOption() const;
+
+  // The quick start guide (key 3).
+  QuickStartGuide* quickStartGuide() const;
+  void WizardNeed();
+
+  // Firmware and tool updates (the reflash state and AutoCheckingFw are kept with the transfer).
+  FwUpdateManager* fwUpdateManager() const;  // key 5, or nullptr
+  void FirmwareReflashState(int state);
+  void FwUpdateHIDPassword();
+  bool RunFwUpdateManager(const QString& deviceName, const QString& version, bool isAutoCheck);
+  bool RunFwUploadToDevice();
+  bool UpgradeCurrentDeviceFw(int connection);
+  bool SaveCurrentConfigForFWManager(int connection);
+  bool LoadConfigOnCurrentDevFWManager(int connection);
+  void RenewFWmanagerStatus(int statusId, int progressMax, int progressValue,
+                            const QList<int>& values);
+  void RunUpdateCheck();
+  void DownloadCTVFileCallback(bool newerAvailable);
+  // Whether this tool knows a Sorvi firmware version (three numbers). Stand-in until the
+  // version tables land: none is known.
+  virtual bool knowsSorviFirmware(const QList<int>& version) const;
+
+  // The manager tool, modeless; raised when already open.
+  void OpenAdminPanel();
+  AdminPanel* adminPanel() const;
+  QPointer<QWidget> adminPanelWindow_;
+
+  // Steps of building the window.
+  void connectShellCommands();
+  void applyShellLook();
+  void removeStartPageTab(const QString& objectName);
+  void showStartPageTab(const QString& objectName);
+  void showMenusForPage(int code);
+  void applyShellTexts();
+  // The settings shown on the shell's widgets.
+  void installShellSettingsView();
+  std::unique_ptr<settings::SettingsView> shellSettingsView_;
+  // The status strip's USB state word: green when connected, red otherwise.
+  void showUsbStatusLabel(bool connected, const QString& text);
 
   // ---- USB-drive and serial links
   UsbDriveLink usbDrive;     // DiskNumber1 is usbDrive.DiskNumber1

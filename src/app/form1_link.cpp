@@ -1,6 +1,8 @@
 #include <QStatusBar>
 
 #include "app/form1.h"
+#include "texts/texts.h"
+#include "ui/shell/indication_management.h"
 #include "core/error_log.h"
 #include "link/command_layer.h"
 #include "link/hid_control.h"
@@ -11,10 +13,20 @@
 
 bool Form1LinkWindow::startPageExists() { return window_.controlsList.count(Form1::StartPageKey) > 0; }
 
+void Form1LinkWindow::showUsbPanelState(int state) {
+  usbPanelState = state;
+  if (IndicationManagement* page = window_.startPage()) page->set_StartPageUsbDevState(state);
+}
+
+void Form1LinkWindow::showHeaderState(int state) {
+  headerState = state;
+  if (IndicationManagement* page = window_.startPage()) page->set_HeaderDevState(state);
+}
+
 void Form1LinkWindow::showUsbStatusLabel(bool connected, const QString& text) {
   usbLabelConnected = connected;
   usbLabelText = text;
-  // Stand-in: the status strip's coloured USB label comes with the window shell.
+  window_.showUsbStatusLabel(connected, text);
 }
 
 void Form1LinkWindow::stopOperationTimers() {
@@ -52,9 +64,9 @@ bool Form1LinkWindow::takeBootMode() {
   return wasSet;
 }
 
-QString Form1LinkWindow::text(const char*, const QString& english) {
-  // Stand-in: the interface language tables answer here once they are on the window.
-  return english;
+QString Form1LinkWindow::text(const char* key, const QString& english) {
+  const QString translated = Texts::named(QString::fromLatin1(key));
+  return translated.isEmpty() ? english : translated;
 }
 
 // ---- Form1's forwards into the link and the command layer

@@ -16,8 +16,8 @@ class Form1LinkWindow final : public LinkWindow {
   explicit Form1LinkWindow(Form1& window) : window_(window) {}
 
   bool startPageExists() override;
-  void showUsbPanelState(int state) override { usbPanelState = state; }
-  void showHeaderState(int state) override { headerState = state; }
+  void showUsbPanelState(int state) override;
+  void showHeaderState(int state) override;
   void showUsbStatusLabel(bool connected, const QString& text) override;
   void DevicePageStatus(bool enabled) override { devicePageEnabled = enabled; }
   void stopOperationTimers() override;

@@ -76,7 +76,9 @@ void Form1::DefaultSettings() {
   AdminPanelOpened = 0;
   record(kUsbConnection).linkState = LinkNone;
   record(kRemoteConnection).linkState = LinkNone;
-  // Stand-in: without entry 2 of controlsList, the start page is created here and its open commands wired.
+  if (!controlsList.count(StartPageKey)) createStartPage();
+  // Stand-in: the start page's four events are wired here to OpeningUsbConfig,
+  // OpeningUsbComManagement, OpeningRemoteConfig and OpeningRemoteManagement once they exist.
 }
 
 int Form1::MovraSettingsFromFile() {

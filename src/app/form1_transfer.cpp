@@ -14,6 +14,8 @@
 #include "remote/remote_manager.h"
 #include "texts/texts.h"
 #include "ui/shell/form4.h"
+#include "ui/shell/indication_management.h"
+#include "ui/shell/main_window_shell.h"
 
 class Form1::TransferSide final : public DeviceCommands,
                                   public TransferHost,
@@ -82,12 +84,7 @@ class Form1::TransferSide final : public DeviceCommands,
     auto* button = statusButton();
     return button ? button->width() : 0;
   }
-  int quickStartWidth() const override {
-    int width = 0;
-    for (const char* name : {"quickStartbutton", "toolStripSeparator8"})
-      if (auto* widget = window_.findChild<QWidget*>(QLatin1String(name))) width += widget->width();
-    return width;
-  }
+  int quickStartWidth() const override { return window_.shell->quickStartWidth(); }
   void setToolbarProgressVisible(bool visible) override {
     if (auto* bar = toolbarProgress()) bar->setVisible(visible);
   }
@@ -104,15 +101,31 @@ class Form1::TransferSide final : public DeviceCommands,
   bool hasStartPage() const override {
     return window_.controlsList.count(Form1::StartPageKey) > 0;
   }
-  // Stand-in: the start page's state lines and bars are set here once the start page exists.
-  void setStartPageStateMessage(int, const QString&) override {}
-  void setStartPageWarning(int, bool) override {}
-  void setStartPageConfigAvailable(int, bool) override {}
-  void setStartPageProgressVisible(int, bool) override {}
-  void setStartPageProgress(int, int, int) override {}
+  void setStartPageStateMessage(int connection, const QString& text) override {
+    if (IndicationManagement* page = window_.startPage())
+      connection == kUsbConnection ? page->StartPageUsbStateMsg(text)
+                                   : page->StartPageRemoteStateMsg(text);
+  }
+  void setStartPageWarning(int connection, bool shown) override {
+    if (IndicationManagement* page = window_.startPage())
+      connection == kUsbConnection ? page->IsUsbWarning(shown) : page->IsRemoteWarning(shown);
+  }
+  void setStartPageConfigAvailable(int connection, bool available) override {
+    if (IndicationManagement* page = window_.startPage())
+      connection == kUsbConnection ? page->IsUsbConfigAvailable(available)
+                                   : page->IsRemoteConfigAvailable(available);
+  }
+  void setStartPageProgressVisible(int connection, bool visible) override {
+    if (IndicationManagement* page = window_.startPage())
+      connection == kUsbConnection ? page->IsUsbProgressBar(visible)
+                                   : page->IsRemoteProgressBar(visible);
+  }
+  void setStartPageProgress(int maximum, int value, int connection) override {
+    if (IndicationManagement* page = window_.startPage())
+      page->SetProgressBar(maximum, value, connection);
+  }
   void setDeviceMenusEnabled(bool enabled) override {
-    for (const char* name : {"languageToolStripMenuItem", "selectDeviceToolStripMenuItem"})
-      if (auto* item = window_.findChild<QAction*>(QLatin1String(name))) item->setEnabled(enabled);
+    window_.shell->setDeviceMenusEnabled(enabled);
   }
   void logLine(int connection, const QString& text) override {
     if (connection == kRemoteConnection) window_.PrintRemoteMsg(text, false);

@@ -56,6 +56,25 @@ const QHash<QString, Definition>& definitions() {
   return all;
 }
 
+// The key of each English default; where several texts share one, the first listed.
+const QHash<QString, QString>& keysByEnglish() {
+  static const QHash<QString, QString> keys = [] {
+    QHash<QString, QString> made;
+#define TW_NAMED_TEXT(table, name, english)   \
+  if (!made.contains(QStringLiteral(english))) \
+    made.insert(QStringLiteral(english), QStringLiteral(#name));
+#include "texts/named_texts.inc"
+#undef TW_NAMED_TEXT
+#define TW_INDEXED_TEXT(table, array, index, english)   \
+  if (!made.contains(QStringLiteral(english)))          \
+    made.insert(QStringLiteral(english), indexedKey(Array::array, index));
+#include "texts/indexed_texts.inc"
+#undef TW_INDEXED_TEXT
+    return made;
+  }();
+  return keys;
+}
+
 struct Store {
   QHash<QString, QString> current;  // translations read over the defaults
   std::array<int, kTextTableCount> languages{};
@@ -87,17 +106,10 @@ QString unescape(QString text) {
 
 // Reads "key=text" lines; keys of other tables and unknown keys are ignored, so a file can never
 // change a text it does not own.
-void readTranslations(TextTable table, const QString& path) {
-  QFile file(path);
-  if (!file.exists()) return;
-  if (!file.open(QIODevice::ReadOnly)) {
-    ErrorToFile(QStringLiteral("Text file could not be read: ") + path + QStringLiteral(": ") +
-                file.errorString());
-    return;
-  }
+void applyLines(TextTable table, const QByteArray& content) {
   QStringDecoder decoder(QStringDecoder::Utf8);
-  const QString content = decoder.decode(file.readAll());
-  for (const QString& rawLine : content.split(QLatin1Char('\n'))) {
+  const QString text = decoder.decode(content);
+  for (const QString& rawLine : text.split(QLatin1Char('\n'))) {
     QString line = rawLine;
     if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
     const int equals = line.indexOf(QLatin1Char('='));
@@ -107,6 +119,17 @@ void readTranslations(TextTable table, const QString& path) {
     const bool owned = found != definitions().constEnd() && found->table == table;
     if (owned) store().current.insert(key, unescape(line.mid(equals + 1)));
   }
+}
+
+void readTranslations(TextTable table, const QString& path) {
+  QFile file(path);
+  if (!file.exists()) return;
+  if (!file.open(QIODevice::ReadOnly)) {
+    ErrorToFile(QStringLiteral("Text file could not be read: ") + path + QStringLiteral(": ") +
+                file.errorString());
+    return;
+  }
+  applyLines(table, file.readAll());
 }
 
 }  // namespace
@@ -136,6 +159,10 @@ void loadTable(TextTable table, int language) {
   if (known) readTranslations(table, ProgramFolder::file(translationFile(table, language)));
 }
 
+void readTranslationText(TextTable table, const QByteArray& content) {
+  applyLines(table, content);
+}
+
 void loadAll(int language) {
   for (TextTable table : kAllTables) loadTable(table, language);
 }
@@ -151,6 +178,18 @@ QString named(const QString& name) {
   if (translated != store().current.constEnd()) return *translated;
   const auto found = definitions().constFind(name);
   return found == definitions().constEnd() ? QString() : found->english;
+}
+
+QString translate(const QString& english) {
+  const auto key = keysByEnglish().constFind(english);
+  return key == keysByEnglish().constEnd() ? english : named(*key);
+}
+
+bool usesLatinNameWindow(int deviceType, const QString& deviceLanguage) {
+  static const QStringList kLatinLanguages = {QStringLiteral("Svenska"), QStringLiteral("Norsk"),
+                                              QStringLiteral("Suomi"), QStringLiteral("Deutsch"),
+                                              QStringLiteral("Dansk")};
+  return (deviceType == 7 || deviceType == 14) && kLatinLanguages.contains(deviceLanguage);
 }
 
 QString entry(Array array, int index) {

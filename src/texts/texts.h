@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <array>
@@ -11,7 +12,9 @@
 // The ten tables, each with its translation file "Resources/Text/<folder>/t<language>.dat"
 // (UTF-8, one "key=text" line a text; the key is a text's name, or an array name and index as in
 // "ToolStrings[140]"; "\n" in a text stands for a line break; other lines are ignored).
-enum class TextTable { Main, Messages, QsQuist, Quist, Mavrel, Jeltra, Dunvi, Wendo, Pelko, Caskor };
+enum class TextTable {
+  Main, Messages, QsQuist, Quist, Mavrel, Jeltra, Dunvi, Wendo, Pelko, Caskor
+};
 
 inline constexpr int kTextTableCount = 10;
 inline constexpr int kLanguageCount = 17;
@@ -36,6 +39,8 @@ QString translationFile(TextTable table, int language);
 // A language outside 0..16 keeps the English texts. Failures go to the error log.
 void loadTable(TextTable table, int language);
 void loadAll(int language);
+// Reads the lines of a table's file over its current texts (the file reader's own step).
+void readTranslationText(TextTable table, const QByteArray& content);
 // The language the table was last loaded in (0 before any load).
 int tableLanguage(TextTable table);
 // Counts every load of any table; windows compare it to know their texts are stale.
@@ -55,6 +60,14 @@ inline QString status(int code) { return entry(Array::StatusStrings, code); }
 
 // A named text by its name; empty for an unknown name.
 QString named(const QString& name);
+// The active language's text of the text whose English default this is; the English itself
+// when no text has it. For code that holds a quoted English text rather than a text's name.
+QString translate(const QString& english);
+
+// Mavrel (7) and Norvel (14) devices set to Svenska, Norsk, Suomi, Deutsch or Dansk write names
+// in the 128-code window from U+0080 instead of U+0410.
+bool usesLatinNameWindow(int deviceType, const QString& deviceLanguage);
+inline constexpr int kLatinNameWindow = 128;
 
 // Accessors of the named texts, one per name: Texts::CoNotSetMsg_str() and so on.
 #define TW_NAMED_TEXT(table, name, english) QString name();

@@ -7,10 +7,15 @@
 #include <csignal>
 #include <sys/resource.h>
 
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+
 #include "app/form1.h"
 #include "core/error_log.h"
 #include "support/program_folder_fixture.h"
 #include "support/recording_prompts.h"
+#include "ui/shell/main_window_shell.h"
 
 using namespace settings;
 
@@ -25,9 +30,6 @@ class SettingsWindowTest : public ProgramFolderTest {
   QByteArray errorLog() const {
     QFile log(ErrorLog::fileNameFor(QDate::currentDate()));
     return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
-  }
-  static RememberingSettingsView& shownBy(Form1& window) {
-    return static_cast<RememberingSettingsView&>(window.settingsView());
   }
 };
 
@@ -44,14 +46,17 @@ TEST_F(SettingsWindowTest, StartUpReadsBothFilesAndShowsTheSettings) {
   EXPECT_TRUE(window.DisarmPassHID.isEmpty());
   EXPECT_EQ(window.setup.ActiveLanguage, 2);
   EXPECT_FALSE(window.RunAutoUpdateCheck);
-  const RememberingSettingsView& view = shownBy(window);
-  EXPECT_EQ(view.defaultLayouts, 1);
-  ASSERT_EQ(view.showings, 1);
-  EXPECT_EQ(view.shown.languages[2], (MenuEntry{true, "Deutsch", true}));
-  EXPECT_FALSE(view.shown.devices[Quist].visible);
-  EXPECT_TRUE(view.shown.advancedDisplay);
-  EXPECT_EQ(view.shown.lastCheckLabel, QStringLiteral("2026.12.20"));
-  EXPECT_FALSE(view.boxes.updateCheck);
+  // What the window's widgets show of them.
+  const MainWindowShell& frame = *window.shell;
+  EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+  QAction* german = frame.languageEntries()[2];
+  EXPECT_TRUE(german->isVisible());
+  EXPECT_EQ(german->text(), QStringLiteral("Deutsch"));
+  EXPECT_TRUE(german->isChecked());
+  EXPECT_FALSE(frame.deviceEntry(MainWindowShell::TavelEntry)->isVisible());  // the Quist model
+  EXPECT_TRUE(frame.advancedModeEntry()->isChecked());
+  EXPECT_EQ(frame.lastCheckLabel()->text(), QStringLiteral("2026.12.20"));
+  EXPECT_FALSE(frame.autoUpdateCheckBox()->isChecked());
   EXPECT_TRUE(errorLog().isEmpty());
 }
 
@@ -119,7 +124,7 @@ TEST_F(SettingsWindowTest, TheSaveBoxUncheckedKeepsTheOldPreferences) {
   writeFile(QStringLiteral("Resources/bin.dat"), "Language=5\r\nSaving=off\r\nDisplay=advanced\r\n");
   Form1 window;
   window.show();
-  EXPECT_FALSE(shownBy(window).boxes.saveSettings);
+  EXPECT_FALSE(window.shell->saveSettingsCheckBox()->isChecked());
   window.setup.ActiveLanguage = 1;
   window.setup.DisplayMode = 0;
   window.SavingSetupToFile();

@@ -97,3 +97,26 @@ TEST_F(TextsTest, FilesLiveInOneFolderPerTable) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextsTest, AQuotedEnglishTextFindsItsTranslation) {
+  writeTranslation(TextTable::Messages, 4, "StatusStrings[2]=Įrašyta\r\n");
+  Texts::loadAll(4);
+  EXPECT_EQ(Texts::translate(QStringLiteral("Write OK")), QStringLiteral("Įrašyta"));
+  EXPECT_EQ(Texts::translate(QStringLiteral("Read OK")), QStringLiteral("Read OK"));
+  EXPECT_EQ(Texts::translate(QStringLiteral("not a text of the tool")),
+            QStringLiteral("not a text of the tool"));
+}
+
+TEST(NameWindowTest, OnlyPanelsInTheFiveLanguagesUseTheLatinWindow) {
+  for (const char* language : {"Svenska", "Norsk", "Suomi", "Deutsch", "Dansk"}) {
+    EXPECT_TRUE(Texts::usesLatinNameWindow(7, QString::fromLatin1(language)));
+    EXPECT_TRUE(Texts::usesLatinNameWindow(14, QString::fromLatin1(language)));
+    EXPECT_FALSE(Texts::usesLatinNameWindow(19, QString::fromLatin1(language)));
+  }
+  EXPECT_FALSE(Texts::usesLatinNameWindow(14, QStringLiteral("English")));
+  EXPECT_FALSE(Texts::usesLatinNameWindow(14, QStringLiteral("svenska")));
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+// The quick start guide's and the firmware and tool updates' side of the main window.
+#include <QDateTime>
+#include <QLabel>
+
+#include "app/form1.h"
+#include "ui/shell/main_window_shell.h"
+#include "core/prompts.h"
+#include "updates/firmware_update.h"
+#include "updates/tool_update.h"
+#include "wizard/quick_start_guide.h"
+
+namespace {
+constexpr int kSorviType = 19;
+}
+
+QuickStartGuide* Form1::quickStartGuide() const {
+  const auto found = controlsList.find(QuickStartKey);
+  return found == controlsList.end() ? nullptr : qobject_cast<QuickStartGuide*>(found->second);
+}
+
+void Form1::WizardNeed() {
+  if (QuickStartGuide* guide = quickStartGuide()) guide->WizardNeed();
+}
+
+FwUpdateManager* Form1::fwUpdateManager() const {
+  const auto found = controlsList.find(FirmwareUpdateKey);
+  return found == controlsList.end() ? nullptr : qobject_cast<FwUpdateManager*>(found->second);
+}
+
+void Form1::FirmwareReflashState(int state) {
+  HidFirmwareIsReflashingStateId = ReflashState::stored(state);
+}
+
+void Form1::FwUpdateHIDPassword() {
+  if (FwUpdateManager* manager = fwUpdateManager(); manager && manager->needsRewrite())
+    FirstPassHID.clear();
+  if (HidFirmwareIsReflashingStateId == ReflashState::Restarting)
+    HidFirmwareIsReflashingStateId = ReflashState::BackAfterRestart;
+}
+
+bool Form1::knowsSorviFirmware(const QList<int>&) const { return false; }
+
+void Form1::RenewFWmanagerStatus(int statusId, int progressMax, int progressValue,
+                                 const QList<int>& values) {
+  const bool known = record(kUsbConnection).deviceType == kSorviType && values.size() == 3 &&
+                     knowsSorviFirmware(values);
+  renewFirmwareStatus(selectedRecord(), statusId, progressMax, progressValue, known);
+}
+
+bool Form1::RunFwUpdateManager(const QString& deviceName, const QString& version,
+                               bool isAutoCheck) {
+  FwUpdateManager* manager = fwUpdateManager();
+  if (!manager) {
+    manager = new FwUpdateManager;
+    connect(manager, &FwUpdateManager::stepReported, this,
+            [this](int step, int maximum, int value, const QList<int>& values) {
+              RenewFWmanagerStatus(step, maximum, value, values);
+            });
+    controlsList[FirmwareUpdateKey] = manager;
+  }
+  AutoCheckingFw = isAutoCheck;
+  return manager->startCheck(deviceName, version);
+}
+
+bool Form1::RunFwUploadToDevice() {
+  FwUpdateManager* manager = fwUpdateManager();
+  return manager && manager->uploadToDevice();
+}
+
+bool Form1::UpgradeCurrentDeviceFw(int) {
+  // No firmware can be downloaded, so there is nothing to upgrade to and no backup to offer.
+  FwUpdateManager* manager = fwUpdateManager();
+  return manager && manager->uploadToDevice();
+}
+
+bool Form1::SaveCurrentConfigForFWManager(int connection) {
+  FwUpdateManager* manager = fwUpdateManager();
+  return manager && manager->keepConfiguration(record(connection));
+}
+
+bool Form1::LoadConfigOnCurrentDevFWManager(int connection) {
+  FwUpdateManager* manager = fwUpdateManager();
+  ConnectionRecord& device = record(connection);
+  if (!manager || !manager->keptConfigurationFits(device)) return false;
+  if (!manager->restoreConfiguration(device)) {
+    device.setStatus(82);  // the device kept its configuration: the upgrade is complete
+    return true;
+  }
+  // Stand-in: the kept configuration is loaded into the model's pages here before the write.
+  FirmwareReflashState(1);
+  main_write_settings();
+  return true;
+}
+
+// No update address or version file format is known, so no version file is ever downloaded and
+// the check completes with nothing newer; the date of the last check is kept for a real one.
+void Form1::RunUpdateCheck() {
+  const bool quiet = AutoCheck != 0;
+  AutoCheck = 0;
+  if (ToolUpdate::newerVersionAvailable()) {
+    DownloadCTVFileCallback(true);
+  } else if (!quiet) {
+    prompts().showMessage(ToolUpdate::kUpToDateText, QStringLiteral("Information"),
+                          Prompts::Icon::Information);
+  }
+}
+
+// A downloaded version file announcing a newer version: the check's date is kept and the user is
+// told. A downloaded installer is never started: the user installs the new version.
+void Form1::DownloadCTVFileCallback(bool newerAvailable) {
+  setup.UpdateCheckDate = ToolUpdate::checkDateText(QDateTime::currentDateTime());
+  shell->lastCheckLabel()->setText(setup.UpdateCheckDate);
+  if (!newerAvailable) return;
+  prompts().showMessage(setup.IsTranslationMovraEdition ? ToolUpdate::kTranslationEditionNotice
+                                                        : ToolUpdate::kNewerVersionText,
+                        QStringLiteral("Information"), Prompts::Icon::Information);
+}
