@@ -16,6 +16,7 @@
 #include "ui/shell/form4.h"
 #include "ui/shell/indication_management.h"
 #include "ui/shell/main_window_shell.h"
+#include "wizard/quick_start_guide.h"
 
 class Form1::TransferSide final : public DeviceCommands,
                                   public TransferHost,
@@ -55,11 +56,45 @@ class Form1::TransferSide final : public DeviceCommands,
     if (RemoteManager* manager = window_.remoteManager()) manager->set_Password(adminCode);
   }
 
-  // ---- the status display's host
+  // ---- unsaved changes, firmware updates and the quick start guide
+  void setValueChangeAuto(int state) override { window_.ValueChangeAuto = state; }
+  void FwUpdateHIDPassword() override { window_.FwUpdateHIDPassword(); }
+  bool RunFwUpdateManager(const QString& device, const QString& firmware, bool automatic) override {
+    return window_.RunFwUpdateManager(device, firmware, automatic);
+  }
   int reflashState() const override { return window_.HidFirmwareIsReflashingStateId; }
-  void FirmwareReflashState(int state) override { window_.HidFirmwareIsReflashingStateId = state; }
+  void FirmwareReflashState(int state) override { window_.FirmwareReflashState(state); }
   bool autoCheckingFw() const override { return window_.AutoCheckingFw; }
   void setAutoCheckingFw(bool on) override { window_.AutoCheckingFw = on; }
+  bool UpgradeCurrentDeviceFw(int connection) override {
+    return window_.UpgradeCurrentDeviceFw(connection);
+  }
+  bool RunFwUploadToDevice() override { return window_.RunFwUploadToDevice(); }
+  bool SaveCurrentConfigForFWManager(int connection) override {
+    return window_.SaveCurrentConfigForFWManager(connection);
+  }
+  bool LoadConfigOnCurrentDevFWManager(int connection) override {
+    return window_.LoadConfigOnCurrentDevFWManager(connection);
+  }
+  bool quickStartVisible() const override {
+    const QuickStartGuide* guide = window_.quickStartGuide();
+    return guide && guide->Visible();
+  }
+  void hideQuickStartGuide() override {
+    if (QuickStartGuide* guide = window_.quickStartGuide()) guide->set_Visible(false);
+  }
+  void WritingSettingsFinished(bool ok) override {
+    if (QuickStartGuide* guide = window_.quickStartGuide()) guide->WritingSettingsFinished(ok);
+  }
+  void ClockSetFinished(bool ok) override {
+    if (QuickStartGuide* guide = window_.quickStartGuide()) guide->ClockSetFinished(ok);
+  }
+  void LoadParamsToWizard() override {
+    if (QuickStartGuide* guide = window_.quickStartGuide()) guide->LoadParamsToWizard();
+  }
+  void ConnectionLostEvent() override {
+    if (QuickStartGuide* guide = window_.quickStartGuide()) guide->ConnectionLostEvent();
+  }
   void select_page() override { window_.select_page(); }
   void startClockRefresh() override {
     window_.ClockRefreshTimer.start();
