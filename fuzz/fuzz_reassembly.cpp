@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -60,6 +61,7 @@ Harness* harness = nullptr;
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   static QCoreApplication application(*argc, *argv);
   harness = new Harness;
+  std::atexit([] { delete harness; });  // stops the link thread and removes the program folder
   return 0;
 }
 

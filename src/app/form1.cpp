@@ -13,6 +13,8 @@
 #include "link/command_layer.h"
 #include "link/device_port.h"
 #include "link/hid_control.h"
+#include "remote/remote_manager.h"
+#include "remote/remote_parser.h"
 #include "ui/shell/main_window_shell.h"
 #include "wizard/quick_start_guide.h"
 
@@ -147,7 +149,14 @@ void Form1::createQuickStartGuide() {
 void Form1::createHidLink() { startHidLink(makeDevicePort()); }
 
 void Form1::createRemoteObjects() {
-  // Stand-in: the remote parser and manager are created here under key 0.
+  auto* parser = new RemoteParser();
+  wireRemoteParser(*parser);
+  auto* manager = new RemoteManager(this, parser);
+  manager->set_RemoteServerIp(movra.RemoteServerIpAddress);
+  wireRemoteManager(*manager);
+  controlsList[RemoteManagerKey] = manager;
+  // Stand-in: TextFromFile_messages loads the messages table again and gives the manager its
+  // translated words.
 }
 
 void Form1::runFamilyPreparations() {

@@ -38,6 +38,11 @@ class IndicationManagement;
 class MainWindowShell;
 class QuickStartGuide;
 
+#include "remote/remote_windows.h"
+
+class RemoteManager;
+class RemoteParser;
+
 // The main window and the owner of everything the tool keeps for its whole run: the state block,
 // the families' working records, the long-lived objects and the window's timers. The logic of
 // each concern lives in its own room; Form1 wires them together and forwards to them.
@@ -112,6 +117,7 @@ class Form1 : public QMainWindow {
   bool WaitDisconnectAck();
   void AnswerToHIDPasswordRequest(const QString& firstPass, const QString& secondPass);
   bool HID_PassEnter();
+  void PinRequestWindowClosed();
   void timer2_Tick();
   void timer3_Tick();
   void timer8_Tick();
@@ -276,6 +282,74 @@ class Form1 : public QMainWindow {
   int8_t WaitData(int Timeout, char end_simbol, SerialLink::ReplyBuffer& str, int& bytec) {
     return serialLink.WaitData(Timeout, end_simbol, str, bytec);
   }
+
+  // ---- remote connection
+  // The remote manager (key 0, which owns the remote parser); null before start-up made it.
+  RemoteManager* remoteManager() const;
+  // Where the remote results go; none until the voice, user database and log windows exist.
+  NoRemoteWindows noRemoteWindows;
+  RemoteWindows* remoteWindows = &noRemoteWindows;
+
+  int GetActiveDevice(int connection);
+  QObject* GetFormInstance();
+  bool CheckActiveDevPage(int connection);
+  void CheckDevicePage(int connection);
+  void PrintRemoteMsg(const QString& text, bool advanced);
+  void SetRemoteIndicationBars(bool isNotification, int notifId, bool isProgress, int max,
+                               int value);
+  void UpdateRemoteDeviceID(int deviceType, bool quarnVariant);
+  void UpdateRemoteDeviceVersion(const QString& version);
+  void UpdateRemoteDevState(int state);
+  void UpdatePeripheralsData(int connection);
+  void UploadRemoteDevicePeripherals(const QByteArray& reply);
+  void UploadRemoteDeviceLanguages(const QByteArray& reply);
+  void UploadRemoteDeviceCIDlog(int serverId, const QByteArray& records);
+  void UploadRemoteDeviceData(const QByteArray& image);
+
+  // The remote starters: each refuses, with its message, unless the remote device is connected
+  // and no other request is pending.
+  bool ReadSettingsFromRemote(int readingMode);
+  bool WriteSettingsToRemote();
+  bool RemoteGetAudio(int address, int size);
+  bool RemoteWriteAudio(const QByteArray& data, int address);
+  bool RemoteDeleteAudio(int address);
+  bool RemoteCheckAudio();
+  bool RemoteReadDatabase();
+  bool RemoteWriteDatabase(int dataLen, const QByteArray& data);
+  bool RemoteDeleteDatabase();
+  bool RemoteDiagnosticRequest(int requestId, const QByteArray& frame);
+  bool RemoteReadLog();
+  bool RemoteClearLog(int modeId, int serverId);
+  bool RemoteReadCIDlog(int serverId);
+  bool RemoteSetClock(int year, int month, int day, int hour, int minute);
+
+  // The sinks of the remote results; each may be called from any thread and hands its data to
+  // its window on the UI thread.
+  void UploadRemoteDatabaseInfo(bool hasPackets, int recordLength, int maxRecords);
+  void SetRemoteDatabaseBusy();
+  void UploadRemoteDatabaseData(bool isComplete, const QByteArray& entries);
+  void SetRemoteDatabaseDeleteState(bool ok);
+  void SetRemoteDatabaseWriteState(bool ok);
+  void UploadRemoteAudioData(bool isComplete, int offset, const QByteArray& data);
+  void UploadRemoteAudioWriteState(bool done);
+  void UploadRemoteDeviceAudioList(const QByteArray& headers);
+  void UploadRemoteInfoToLogManagement(int logSize, int maxPacketLen);
+  void UploadRemoteDataToLogManagement(bool isComplete, int packetId, const QByteArray& data);
+
+ private:
+  enum class RemoteRefusal { Shown, Silent, ConnectionError };
+  RemoteManager* connectedRemote(RemoteRefusal refusal);
+  bool sendRemote(RemoteManager& manager, int requestId, const QByteArray& data);
+  void lockRemotePage(int statusCode, bool isProgress, int max);
+  bool startRemoteWrite(RemoteManager& manager, int requestId, const QByteArray& data,
+                        int statusCode, int size);
+  RemoteDatabaseWindow* remoteDatabaseWindow();
+  RemoteVoiceWindow* remoteVoiceWindow(bool show);
+  void wireRemoteParser(RemoteParser& parser);
+  void wireRemoteManager(RemoteManager& manager);
+  int remoteLogRecordSize_ = 0;
+
+ public:
 
   // ---- voice, user records and diagnostics
 

@@ -11,6 +11,7 @@
 #include "link/command_layer.h"
 #include "link/hid_control.h"
 #include "link/transfer_replies.h"
+#include "remote/remote_manager.h"
 #include "texts/texts.h"
 #include "ui/shell/form4.h"
 #include "ui/shell/indication_management.h"
@@ -48,6 +49,13 @@ class Form1::TransferSide final : public DeviceCommands,
     return translated.isEmpty() ? translate(english) : translated;
   }
 
+  // ---- the remote link
+  void ReadSettingsFromRemote(int purpose) override { window_.ReadSettingsFromRemote(purpose); }
+  void WriteSettingsToRemote() override { window_.WriteSettingsToRemote(); }
+  void setRemotePassword(const QString& adminCode) override {
+    if (RemoteManager* manager = window_.remoteManager()) manager->set_Password(adminCode);
+  }
+
   // ---- the status display's host
   int reflashState() const override { return window_.HidFirmwareIsReflashingStateId; }
   void FirmwareReflashState(int state) override { window_.FirmwareReflashState(state); }
@@ -60,7 +68,7 @@ class Form1::TransferSide final : public DeviceCommands,
   }
   void rereadConfiguration(int connection, int readingMode) override {
     if (connection == kUsbConnection) window_.transfer->requestDump(2000);
-    else ReadSettingsFromRemote(readingMode);
+    else window_.ReadSettingsFromRemote(readingMode);
   }
   bool takeTesselNotification() override {
     return std::exchange(window_.FlShowTesselNotification, false);
@@ -170,7 +178,8 @@ class Form1::TransferSide final : public DeviceCommands,
     window_.shell->setDeviceMenusEnabled(enabled);
   }
   void logLine(int connection, const QString& text) override {
-    if (connection == kUsbConnection && window_.usbtool) window_.usbtool->LogEntrie(text, false);
+    if (connection == kRemoteConnection) window_.PrintRemoteMsg(text, false);
+    else if (window_.usbtool) window_.usbtool->LogEntrie(text, false);
   }
 
   // ---- the login's host
@@ -231,6 +240,7 @@ void Form1::AnswerToHIDPasswordRequest(const QString& firstPass, const QString& 
   deviceLogin->AnswerToHIDPasswordRequest(firstPass, secondPass);
 }
 bool Form1::HID_PassEnter() { return deviceLogin->HID_PassEnter(); }
+void Form1::PinRequestWindowClosed() { linkWindow.IsPinRequestOpened = 0; }
 void Form1::timer2_Tick() { transfer->timer2_Tick(); }
 void Form1::timer3_Tick() { transfer->timer3_Tick(); }
 void Form1::timer8_Tick() { statusDisplay->timer8_Tick(); }

@@ -49,6 +49,10 @@ HIDControl::~HIDControl() {
 // ---- UI thread
 
 void HIDControl::HIDtimer_Tick() {
+  // A message box opened by a handler of this tick runs the event loop; the tick must not run
+  // again underneath it.
+  if (tickRunning_) return;
+  tickRunning_ = true;
   try {
     const bool present = IsHIDDevice();
     if (present != HidStatus) {
@@ -61,6 +65,7 @@ void HIDControl::HIDtimer_Tick() {
   } catch (const std::exception& error) {
     ErrorToFile(error, "HIDtimer_Tick");
   }
+  tickRunning_ = false;
 }
 
 void HIDControl::restWhileNothingIsListed() {

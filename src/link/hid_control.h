@@ -77,6 +77,7 @@ class HIDControl : public QObject {
   // tick then rests, so an idle link costs nothing.
   std::unique_ptr<QSocketNotifier> hotplug_;
   bool deviceListed_ = false;
+  bool tickRunning_ = false;
   bool HidStatus = false;
   std::shared_ptr<DeviceHandle> hidDevice;  // guarded by deviceMutex_
   DeviceListing openListing_;               // UI thread

@@ -8,10 +8,10 @@ std::vector<HidReport> cutIntoReports(const QByteArray& message) {
   std::vector<HidReport> reports;
   reports.reserve((length + kMaxOutputPayload - 1) / kMaxOutputPayload);
   for (int offset = 0; offset < length; offset += kMaxOutputPayload) {
-    const int piece = std::min(kMaxOutputPayload, length - offset);
+    const int slice = std::min(kMaxOutputPayload, length - offset);
     HidReport report{};
-    report[1] = static_cast<uint8_t>(piece);
-    std::memcpy(report.data() + kReportHeader, message.constData() + offset, piece);
+    report[1] = static_cast<uint8_t>(slice);
+    std::memcpy(report.data() + kReportHeader, message.constData() + offset, slice);
     reports.push_back(report);
   }
   return reports;

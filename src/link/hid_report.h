@@ -18,7 +18,7 @@ static_assert(kReportHeader + kMaxInputPayload == kReportSize);
 using HidReport = std::array<uint8_t, kReportSize>;
 static_assert(sizeof(HidReport) == kReportSize);
 
-// The output reports one message goes out as: 46-byte pieces, the last one holding the rest.
+// The output reports one message goes out as: 46-byte slices, the last one holding the rest.
 // Only the first 2,047 bytes of a longer message are sent.
 std::vector<HidReport> cutIntoReports(const QByteArray& message);
 

@@ -212,20 +212,37 @@ PasswordRequest DeviceLogin::promptFor(LoginFamily family, Refusal form) const {
   return request;
 }
 
-void DeviceLogin::askFromStartPage(int deviceType) {
-  const ConnectionRecord& record = transfer_.usbRecord();
-  if (record.linkState != LinkIdentified || !record.passwordRequired) return;
-  const LoginFamily family = deviceType == 7 || deviceType == 14   ? LoginFamily::Panels
-                             : deviceType == 8 || deviceType == 15 ? LoginFamily::Communicators
-                                                                   : LoginFamily::PirUnits;
-  asking_ = family;
-  PasswordRequest request = promptFor(family, family == LoginFamily::Panels ? Refusal::ThreeFields
-                                                                            : Refusal::Plain);
+bool DeviceLogin::askFromStartPage() {
+  ConnectionRecord& record = transfer_.usbRecord();
+  if (record.linkState != LinkIdentified || !record.passwordRequired) return false;
+  const DefaultPasswords defaults = loginHost_.defaultPasswords();
+  using Caption = LoginHost::Caption;
+  const int type = record.deviceType;
+  const bool controller = type == 10 || type == 13;
+  Caption caption = Caption::InstallerCode;
+  QString prefill = defaults.configuration(record.passwordLength);
+  if (controller || oldTavel()) {
+    caption = Caption::SmsPassword;
+    prefill = defaults.second4;
+  } else if (type == 8 || type == 15) {
+    caption = Caption::SmsPassword;
+  } else if (type == 6 || type == 16 || type == 19) {
+    caption = Caption::AdminPassword;
+  }
+  PasswordRequest request = promptFor(LoginFamily::Panels, Refusal::ThreeFields);
   request.modal = true;
+  QString line = text("ToolStrings[140]", "Please provide:   XX");
+  request.caption = line.replace(QStringLiteral("XX"), loginHost_.caption(caption));
+  request.prefill = prefill;
   if (record.passwordTries == 0) request.attemptsLine.clear();
+  // Whatever the answer, the login's reply leads on to the read, and the read's end opens the page.
+  transfer_.state().ProceedFromStartHidEnabled = true;
+  record.proceedFromStart = 1;
+  asking_ = controller ? LoginFamily::Controllers : LoginFamily::Panels;
   prompt_.askPassword(request, [this](const QString& a, const QString& b) {
     AnswerToHIDPasswordRequest(a, b);
   });
+  return true;
 }
 
 void DeviceLogin::AnswerToHIDPasswordRequest(const QString& firstPass, const QString& secondPass) {

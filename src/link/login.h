@@ -75,8 +75,9 @@ class DeviceLogin {
   void AnswerToHIDPasswordRequest(const QString& firstPass, const QString& secondPass);
   // The controllers' read request, which carries the password itself.
   bool HID_PassEnter();
-  // The prompt the start page's open action shows for a device waiting for its password.
-  void askFromStartPage(int deviceType);
+  // The prompt the start page's open action shows for a device waiting for its password; false
+  // when the device is not waiting for one.
+  bool askFromStartPage();
 
   // A device identified anew starts its login from the beginning.
   void reset();

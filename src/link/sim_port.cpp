@@ -16,7 +16,7 @@ class SimHandle final : public DeviceHandle {
   ~SimHandle() override { ::close(descriptor_); }
 
   ReadStatus read(HidReport& report, int& received, int timeoutMs) override {
-    // A report may arrive in pieces on a stream socket: gather it whole before handing it on.
+    // A report may arrive split up on a stream socket: gather it whole before handing it on.
     while (filled_ < kReportSize) {
       pollfd waiting{descriptor_, POLLIN, 0};
       const int ready = ::poll(&waiting, 1, timeoutMs);

@@ -126,6 +126,7 @@ TEST_F(CommandLayerTest, WithoutADeviceNothingIsSentAndTheUserIsToldWhenHeAsks) 
   startTool();
   link().HIDtimer_Tick();
   EXPECT_EQ(form_->WriteToHid("getvertion\r", 11), 0);
+  EXPECT_FALSE(form_->hidCommands().SendDataToHid("raw\r"));
   form_->SendMsgToDevice("uptime\r");
   EXPECT_FALSE(form_->timer10.isActive());
   EXPECT_EQ(form_->CheckHidConnection(), 0);
@@ -142,12 +143,14 @@ TEST_F(CommandLayerTest, CommandsAreCopiedWhenQueuedAndAMessageArmsTheReplyWatch
   char command[] = "getlanguage\r";
   EXPECT_EQ(form_->WriteToHid(command, std::strlen(command)), 1);
   std::memset(command, 'x', std::strlen(command));
+  EXPECT_TRUE(form_->hidCommands().SendDataToHid("raw\r"));
+  EXPECT_FALSE(form_->timer10.isActive());
   form_->SendMsgToDevice("uptime\r");
   EXPECT_TRUE(form_->timer10.isActive());
   EXPECT_EQ(form_->timer10.interval(), HidCommandLayer::kReplyWatchdogMs);
   EXPECT_EQ(form_->CheckHidConnection(), 1);
-  ASSERT_TRUE(waitForCommands(3));
-  EXPECT_EQ(server_->commands(), QStringList({"getvertion", "getlanguage", "uptime"}));
+  ASSERT_TRUE(waitForCommands(4));
+  EXPECT_EQ(server_->commands(), QStringList({"getvertion", "getlanguage", "raw", "uptime"}));
   EXPECT_TRUE(prompts_.texts.isEmpty());
 }
 

@@ -1,9 +1,14 @@
 // The HID link against a device on the simulated device's wire, one report at a time.
 #include <gtest/gtest.h>
 
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "link/hid_control.h"
 #include "link/hidapi_port.h"
@@ -49,27 +54,27 @@ class HidLinkTest : public ProgramFolderTest {
 
 struct CutCase {
   int length;
-  std::vector<int> pieces;
+  std::vector<int> slices;
 };
 
 class HidOutgoingTest : public HidLinkTest, public ::testing::WithParamInterface<CutCase> {};
 
-TEST_P(HidOutgoingTest, AMessageGoesOutIn46BytePiecesPaced) {
+TEST_P(HidOutgoingTest, AMessageGoesOutIn46ByteSlicesPaced) {
   attach();
   QByteArray message;
   for (int i = 0; i < GetParam().length; ++i) message.append(char('A' + i % 26));
   link_->enqueueOutgoing(message);
-  ASSERT_TRUE(waitForReports(GetParam().pieces.size()));
+  ASSERT_TRUE(waitForReports(GetParam().slices.size()));
   std::this_thread::sleep_for(std::chrono::milliseconds(40));  // nothing more may follow
   const auto reports = device_->received();
-  ASSERT_EQ(reports.size(), GetParam().pieces.size());
+  ASSERT_EQ(reports.size(), GetParam().slices.size());
   QByteArray joined;
   for (std::size_t i = 0; i < reports.size(); ++i) {
     const QByteArray& report = reports[i].report;
     ASSERT_EQ(report.size(), kReportSize);
     EXPECT_EQ(report[0], 0);
     const int length = static_cast<uint8_t>(report[1]);
-    EXPECT_EQ(length, GetParam().pieces[i]);
+    EXPECT_EQ(length, GetParam().slices[i]);
     joined.append(report.mid(2, length));
     EXPECT_EQ(report.mid(2 + length), QByteArray(kReportSize - 2 - length, '\0'));
     if (i > 0) {
@@ -180,6 +185,42 @@ TEST_F(HidLinkTest, TheReidentifyTimerRaisesTheStatusOnceAndIsNotRestartedWhenOn
   EXPECT_EQ(events_->statuses, QList<bool>{true});
 }
 
+// The simulated device's port, counting the discovery passes.
+class CountingPort final : public DevicePort {
+ public:
+  explicit CountingPort(const QString& socket) : inner_(socket) {}
+  std::vector<DeviceListing> enumerate() override {
+    ++passes;
+    return inner_.enumerate();
+  }
+  std::shared_ptr<DeviceHandle> open(const DeviceListing& device, OpenFailure& failure) override {
+    return inner_.open(device, failure);
+  }
+  int passes = 0;
+
+ private:
+  SimPort inner_;
+};
+
+TEST_F(HidLinkTest, AMessageBoxOpenedFromTheTickDoesNotLetTheTickRunUnderneathIt) {
+  auto owned = std::make_unique<CountingPort>(socket_);
+  CountingPort& port = *owned;
+  events_.reset();
+  link_ = std::make_unique<HIDControl>(std::move(owned));
+  link_->HIDtimer.stop();
+  int nestedPasses = -1;
+  QObject::connect(link_.get(), &HIDControl::StatusChanged, link_.get(), [&] {
+    const int before = port.passes;
+    link_->HIDtimer_Tick();  // what the modal loop of a message box would do
+    nestedPasses = port.passes - before;
+  });
+  ASSERT_TRUE(tickUntil(*link_, [&] { return link_->HidConnected(); }));
+  EXPECT_EQ(nestedPasses, 0);
+  const int before = port.passes;
+  link_->HIDtimer_Tick();
+  EXPECT_EQ(port.passes, before + 1);
+}
+
 // A port whose one device is listed but refuses to open, as a hidraw node without the rule.
 class RefusingPort final : public DevicePort {
  public:
@@ -217,6 +258,59 @@ TEST_F(ProgramFolderTest, AListedDeviceThatCannotBeOpenedIsNotConnectedAndIsExpl
   port.listed = true;
   link.HIDtimer_Tick();
   EXPECT_EQ(todaysErrorLog().count("/dev/hidraw7"), 2);
+}
+
+// A port that announces its changes on a pipe, as the system's hot-plug notifications do.
+class AnnouncingPort final : public DevicePort {
+ public:
+  AnnouncingPort() { EXPECT_EQ(::pipe2(pipe_, O_NONBLOCK), 0); }
+  ~AnnouncingPort() override {
+    ::close(pipe_[0]);
+    ::close(pipe_[1]);
+  }
+  std::vector<DeviceListing> enumerate() override {
+    char drained[16];
+    while (::read(pipe_[0], drained, sizeof drained) == static_cast<ssize_t>(sizeof drained)) {
+    }
+    ++passes;
+    return plugged ? std::vector<DeviceListing>{{"sim", "sim"}} : std::vector<DeviceListing>{};
+  }
+  std::shared_ptr<DeviceHandle> open(const DeviceListing&, OpenFailure& failure) override {
+    failure.reason = "not a real device";
+    return nullptr;
+  }
+  int changeDescriptor() const override { return pipe_[0]; }
+  void announce(bool attached) {
+    plugged = attached;
+    EXPECT_EQ(::write(pipe_[1], "x", 1), 1);
+  }
+  bool plugged = false;
+  int passes = 0;
+
+ private:
+  int pipe_[2] = {-1, -1};
+};
+
+TEST_F(ProgramFolderTest, WithNothingListedTheLinkRestsUntilTheSystemAnnouncesADevice) {
+  auto owned = std::make_unique<AnnouncingPort>();
+  AnnouncingPort& port = *owned;
+  HIDControl link(std::move(owned));
+  QCoreApplication::processEvents();
+  link.HIDtimer_Tick();
+  EXPECT_FALSE(link.HIDtimer.isActive());
+  const int restingPasses = port.passes;
+  QEventLoop resting;
+  QTimer::singleShot(40, &resting, &QEventLoop::quit);
+  resting.exec();
+  EXPECT_EQ(port.passes, restingPasses);
+
+  port.announce(true);
+  QCoreApplication::processEvents();
+  EXPECT_GT(port.passes, restingPasses);
+  EXPECT_TRUE(link.HIDtimer.isActive());  // a listed device is tried on every tick
+  port.announce(false);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(link.HIDtimer.isActive());
 }
 
 TEST(UdevRuleTest, TheShippedRuleGrantsTheSeatUserTheDeviceAndKeepsModemManagerAway) {

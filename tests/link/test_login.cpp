@@ -253,3 +253,46 @@ TEST_F(LoginLogTest, NoPasswordReachesTheErrorLog) {
   ASSERT_TRUE(log.contains("end of run"));
   for (const char* secret : {"73917", "8517", "7x3"}) EXPECT_FALSE(log.contains(secret)) << secret;
 }
+
+TEST_F(LoginTest, StartPagePromptByDeviceTypeLeadsOnToTheRead) {
+  struct Case {
+    int type, layout, length, second, tries;
+    const char* caption;
+    const char* prefill;
+    const char* attempts;
+    QByteArray sent;
+  };
+  const Case cases[] = {
+      {14, 9, 6, 1, 3, "Installer code", "851700", "Remaining Attempts: 3", "cfgpsw:1234;5678\r"},
+      {6, 8, 4, 0, 0, "SMS password", "9638", "", "cfgpsw:1234\r"},
+      {19, 7, 4, 0, 0, "Admin password", "8517", "", "cfgpsw:1234\r"},
+      {15, 3, 4, 0, 0, "SMS password", "8517", "", "cfgpsw:1234\r"},
+      {13, 1, 4, 0, 0, "SMS password", "9638", "", "getdata:1234\r"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    commands.sent.clear();
+    prompt.requests.clear();
+    usb().deviceType = uint8_t(c.type);
+    usb().layoutIndex = c.layout;
+    usb().passwordLength = c.length;
+    usb().secondPasswordRequired = c.second;
+    usb().passwordTries = c.tries;
+    usb().passwordRequired = 1;
+    usb().proceedFromStart = 0;
+    state.ProceedFromStartHidEnabled = false;
+    ASSERT_TRUE(login.askFromStartPage());
+    const PasswordRequest& asked = prompt.requests.first();
+    EXPECT_TRUE(asked.modal);
+    EXPECT_EQ(asked.caption, QStringLiteral("Please provide:   ") + c.caption);
+    EXPECT_EQ(asked.prefill, c.prefill);
+    EXPECT_EQ(asked.showSecond, c.second == 1);
+    EXPECT_EQ(asked.attemptsLine, c.attempts);
+    EXPECT_TRUE(state.ProceedFromStartHidEnabled);
+    EXPECT_EQ(usb().proceedFromStart, 1);
+    prompt.answer("1234", c.second ? "5678" : "");
+    EXPECT_EQ(commands.sent, QList<QByteArray>{c.sent});
+  }
+  usb().passwordRequired = 0;
+  EXPECT_FALSE(login.askFromStartPage());
+}

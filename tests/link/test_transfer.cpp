@@ -560,3 +560,31 @@ TEST_F(ReadTest, RepliesOfADeviceNoLongerIdentifiedAreDropped) {
   EXPECT_EQ(decodedLength, -1);
   EXPECT_TRUE(commands.sent.isEmpty());
 }
+
+TEST_F(WriteTest, SorviWriteWaitsForTheBusyCheck) {
+  useFamily(19, Dump::kPirUnits, LoginFamily::PirUnits);
+  usb().layoutIndex = 0;
+  keepAsRead(kept, *block, 40, 0);
+  struct Case {
+    QByteArray answer;  // empty: no answer within the delay
+    bool writes;
+  };
+  for (const Case& c : {Case{"getgprscfgstatus:1\r\n", true}, Case{"getgprscfgstatus:0\r\n", false},
+                        Case{"", true}}) {
+    SCOPED_TRACE(c.answer.constData());
+    commands.sent.clear();
+    writeBuffer.clear();
+    WriteHidTimer.stop();
+    usb().statusCode = 0;
+    transfer.deferAction(HidAction::SorviPreWrite, 500);
+    EXPECT_EQ(requestBusyTimer.interval(), 500);
+    transfer.requestBusyTimer_Tick();
+    EXPECT_EQ(commands.sent, QList<QByteArray>{"getgprscfgstatus\r"});
+    EXPECT_EQ(state.FlagReadOrWrite, HidAction::WriteAfterBusyCheck);
+    EXPECT_EQ(requestBusyTimer.interval(), 300);
+    if (c.answer.isEmpty()) transfer.requestBusyTimer_Tick();
+    else EXPECT_TRUE(reply(c.answer));
+    EXPECT_EQ(WriteHidTimer.isActive(), c.writes);
+    EXPECT_EQ(usb().statusCode, c.writes ? 1 : 64);
+  }
+}

@@ -16,6 +16,7 @@
 #include "link/transfer.h"
 #include "link/transfer_replies.h"
 #include "support/recording_prompts.h"
+#include "test_transfer_parts.h"
 
 // Records what would go out on the link; `connected` false behaves as a pulled cable.
 class RecordingCommands final : public DeviceCommands {
@@ -82,22 +83,9 @@ struct TransferRig {
 
   ConnectionRecord& usb() { return block->connections[kUsbConnection]; }
 
-  // A family that keeps its image as read, as every family's encoder does until it edits fields.
   TransferFamily keepingFamily(const DumpRules& rules, LoginFamily loginRow) {
-    TransferFamily family;
-    family.dump = rules;
-    family.login = loginRow;
-    family.pirCommitReplies = loginRow == LoginFamily::PirUnits;
-    family.validate = [this] { return valid; };
-    family.encode = [this](int32_t layout) {
-      return writeBackAsRead(kept, layout, *block, usb());
-    };
-    family.decoded = [this](int32_t length) {
-      keepAsRead(kept, *block, length, usb().layoutIndex);
-      decodedLength = length;
-      usb().setStatus(4);
-    };
-    return family;
+    return ::keepingFamily(rules, loginRow, kept, *block, [this] { return valid; },
+                           [this](int32_t length) { decodedLength = length; });
   }
 
   void useFamily(int deviceType, const DumpRules& rules, LoginFamily loginRow) {

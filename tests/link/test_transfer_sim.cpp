@@ -24,19 +24,6 @@
 namespace {
 constexpr int kNorvel = 14;
 
-// Commands go to the command layer once it exists.
-class LayerCommands final : public DeviceCommands {
- public:
-  using DeviceCommands::WriteToHid;
-  int WriteToHid(const char* text, uint32_t length) override {
-    return layer ? layer->WriteToHid(text, length) : 0;
-  }
-  bool SendDataToHid(const QByteArray& bytes) override { return WriteToHid(bytes) != 0; }
-  void SendMsgToDevice(const QString& text) override { WriteToHid(text.toLatin1()); }
-  int CheckHidConnection() override { return layer ? layer->CheckHidConnection() : 0; }
-  HidCommandLayer* layer = nullptr;
-};
-
 class NoStatusView final : public StatusView {
  public:
   void setStatusButtonText(const QString& text) override { button = text; }
@@ -93,9 +80,11 @@ class SimTransferTest : public ProgramFolderTest, public LinkWindow, public Stat
     ProgramFolderTest::TearDown();
   }
 
-  // Attaches a simulated Norvel panel: the attach identifies it and its parser reads it.
-  void attach(sim::Options options) {
-    options.model = QStringLiteral("Norvel");
+  // Attaches a simulated device, a Norvel panel unless the options name another model: the attach
+  // identifies it and its parser reads it.
+  void attach(sim::Options options, int deviceType = kNorvel, const QByteArray& word = "NORVEL") {
+    if (options.model.isEmpty()) options.model = QStringLiteral("Norvel");
+    versionLine_ = word + " V";
     server = std::make_unique<sim::SimServer>(options);
     const QString socket = socketDir.filePath(QStringLiteral("device.sock"));
     ASSERT_TRUE(server->start(socket));
@@ -104,18 +93,22 @@ class SimTransferTest : public ProgramFolderTest, public LinkWindow, public Stat
                      [this](const QString& line, bool) { linkLog << line; });
     layer = std::make_unique<HidCommandLayer>(*link, *rig.block, *this);
     layerCommands.layer = layer.get();
-    layer->registerFamilyParser(kNorvel, [this](const char* text) { panelParser(text); });
+    layer->registerFamilyParser(deviceType, [this](const char* text) { familyParser(text); });
   }
 
-  // The least of a panel parser: the shared transfer replies, and the dump asked once the
-  // version reply has identified the panel.
-  void panelParser(const char* text) {
+  // The least of a family parser: the shared transfer replies, and the dump asked once the
+  // version reply has identified the device.
+  void familyParser(const char* text) {
     const QByteArray reply(text);
     if (rig.reply(reply)) return;
-    if (reply.contains("NORVEL V")) {
+    if (reply.contains(versionLine_)) {
       layer->beginVersionLookup(kUsbConnection);
       rig.usb().pageLoaded = 1;
-      rig.transfer.requestDump(5000);
+      // The controllers' read request carries the password; the others ask for the dump.
+      if (rig.families.find(rig.usb().deviceType)->login == LoginFamily::Controllers)
+        rig.login.HID_PassEnter();
+      else
+        rig.transfer.requestDump(5000);
     }
   }
 
@@ -171,6 +164,7 @@ class SimTransferTest : public ProgramFolderTest, public LinkWindow, public Stat
   std::unique_ptr<HIDControl> link;
   std::unique_ptr<HidCommandLayer> layer;
   QStringList linkLog;
+  QByteArray versionLine_;
 };
 
 // A test name from a scenario name.
@@ -402,5 +396,88 @@ TEST_F(SimTransferTest, NonDigitPasswordIsRefusedBeforeAnythingIsSent) {
   EXPECT_EQ(deviceCommands(), before);
   EXPECT_EQ(rig.usb().statusCode, 19);
   EXPECT_FALSE(rig.host.locked);
+}
+
+// Every family's row over the same rules: its end marker, its first login answer and its prompt.
+struct FamilyCase {
+  const char* model;
+  const char* word;
+  int deviceType;
+  const DumpRules* dump;
+  LoginFamily login;
+  const char* firstAnswer;  // the tool's own password; nullptr: the device asks for none
+  const char* prefill;      // of the prompt after the refusal of the tool's own password
+};
+
+class SimFamily : public SimTransferTest, public ::testing::WithParamInterface<FamilyCase> {};
+
+TEST_P(SimFamily, LogsInReadsAndWritesItsImage) {
+  const FamilyCase& c = GetParam();
+  rig.families.add(c.deviceType, rig.keepingFamily(*c.dump, c.login));
+  sim::Options options = imageOf(1024);
+  options.model = QString::fromLatin1(c.model);
+  if (c.firstAnswer) options.password = QStringLiteral("4321");
+  rig.usb().pageType = uint8_t(c.deviceType);
+  attach(options, c.deviceType, c.word);
+  if (c.firstAnswer) {
+    ASSERT_TRUE(waitFor([&] { return bool(rig.prompt.pending); }, 5000));
+    EXPECT_EQ(deviceCount(QStringLiteral("cfgpsw:") + QLatin1String(c.firstAnswer)), 1);
+    EXPECT_EQ(rig.prompt.requests.last().prefill, c.prefill);
+    rig.prompt.answer(QStringLiteral("4321"));
+  }
+  ASSERT_TRUE(statusBecomes(4)) << rig.usb().statusCode;
+  EXPECT_EQ(rig.usb().deviceType, c.deviceType);
+  EXPECT_EQ(readImage(1024), server->storedImage());
+  EXPECT_TRUE(server->storedImage().endsWith(QByteArray::fromHex(c.dump->endMarker)));
+
+  rig.kept.image[500] ^= 0x3C;
+  const QByteArray edited(reinterpret_cast<const char*>(rig.kept.image), 1024);
+  write();
+  ASSERT_TRUE(statusBecomes(2)) << rig.usb().statusCode;
+  EXPECT_EQ(server->storedImage(), edited);
+  EXPECT_FALSE(rig.host.locked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Families, SimFamily,
+    ::testing::Values(
+        FamilyCase{"Norvel", "NORVEL", 14, &Dump::kPanels, LoginFamily::Panels, "8517", "8517"},
+        FamilyCase{"Sorvi", "SORVI", 19, &Dump::kPirUnits, LoginFamily::PirUnits, "8517", "8517"},
+        FamilyCase{"Zelko", "ZELKO", 15, &Dump::kCommunicators, LoginFamily::Communicators, "9638",
+                   "9638"},
+        FamilyCase{"Jeltra", "JELTRA", 9, &Dump::kJeltraKembro, LoginFamily::None, nullptr, ""}),
+    [](const auto& info) { return std::string(info.param.model); });
+
+TEST_F(SimTransferTest, ControllerReadCarriesThePasswordAndAsksForItWhenRefused) {
+  constexpr int kDunvi = 10;
+  rig.families.add(kDunvi, rig.keepingFamily(Dump::kControllers, LoginFamily::Controllers));
+  sim::Options options = imageOf(1024);
+  options.model = QStringLiteral("Dunvi");
+  options.password = QStringLiteral("4321");
+  attach(options, kDunvi, "DUNVI");
+  ASSERT_TRUE(waitFor([&] { return bool(rig.prompt.pending); }, 5000));
+  EXPECT_EQ(deviceCount(QStringLiteral("getdata:8517")), 1);  // the remembered password
+  EXPECT_EQ(deviceCount(QStringLiteral("getdata:9638")), 1);  // then the controllers' default
+  EXPECT_TRUE(rig.prompt.requests.last().modal);
+  rig.prompt.answer(QStringLiteral("4321"));
+  ASSERT_TRUE(statusBecomes(4)) << rig.usb().statusCode;
+  EXPECT_EQ(readImage(1024), server->storedImage());
+  EXPECT_EQ(rig.FirstPassHID, "4321");
+}
+
+TEST_F(SimTransferTest, SorviWriteGoesAheadOnTheDevicesBusyCheckAnswer) {
+  constexpr int kSorvi = 19;
+  rig.families.add(kSorvi, rig.keepingFamily(Dump::kPirUnits, LoginFamily::PirUnits));
+  sim::Options options = imageOf(1024);
+  options.model = QStringLiteral("Sorvi");
+  attach(options, kSorvi, "SORVI");
+  ASSERT_TRUE(statusBecomes(4)) << rig.usb().statusCode;
+  rig.transfer.deferAction(HidAction::SorviPreWrite, 500);
+  rig.transfer.requestBusyTimer_Tick();  // the pre-write step's own wait is over
+  ASSERT_TRUE(waitFor([&] { return rig.WriteHidTimer.isActive(); }, 3000));
+  EXPECT_FALSE(rig.requestBusyTimer.isActive());  // the answer came before its 300 ms
+  EXPECT_EQ(deviceCount(QStringLiteral("getgprscfgstatus")), 1);
+  runWrite();
+  ASSERT_TRUE(statusBecomes(2)) << rig.usb().statusCode;
 }
 }  // namespace

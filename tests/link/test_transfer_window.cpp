@@ -1,0 +1,81 @@
+// The window's side of the transfer: its timers reach the transfer and the status display, the
+// status display drives the toolbar widgets by their names, the login uses the window's passwords
+// and a pulled cable drops what the transfer had pending.
+#include <gtest/gtest.h>
+
+#include <QProgressBar>
+#include <QToolButton>
+
+#include "app/form1.h"
+#include "support/program_folder_fixture.h"
+#include "support/recording_prompts.h"
+
+namespace {
+// What the timer does when it runs out, without waiting for it.
+void fire(QTimer& timer) {
+  ASSERT_TRUE(QMetaObject::invokeMethod(&timer, "timeout", Qt::DirectConnection));
+}
+
+class TransferWindowTest : public ProgramFolderTest {
+ protected:
+  void SetUp() override {
+    ProgramFolderTest::SetUp();
+    installDefaultResources();
+  }
+};
+
+TEST_F(TransferWindowTest, StatusTimerShowsTheCodeOnTheToolbarWidgets) {
+  Form1 window;
+  auto* button = new QToolButton(&window);
+  button->setObjectName(QStringLiteral("toolStripButton5"));
+  auto* bar = new QProgressBar(&window);
+  bar->setObjectName(QStringLiteral("toolStripProgressBar2"));
+  window.record(kUsbConnection).setStatus(3);
+  window.record(kUsbConnection).setProgress(40, 10);
+  fire(window.timer8);
+  EXPECT_EQ(button->text(), " >> Reading Settings...");
+  EXPECT_EQ(button->width(), 293);
+  EXPECT_EQ(bar->maximum(), 40);
+  EXPECT_EQ(bar->value(), 10);
+  EXPECT_FALSE(window.linkWindow.devicePageEnabled);
+
+  window.record(kUsbConnection).setStatus(20);
+  fire(window.timer8);
+  EXPECT_EQ(button->text(), " >> Read ERROR");
+  EXPECT_EQ(button->width(), 395);
+  EXPECT_TRUE(window.linkWindow.devicePageEnabled);
+}
+
+TEST_F(TransferWindowTest, WindowStateIsTheTransfersState) {
+  Form1 window;
+  window.FlagReadOrWrite = HidAction::Write;
+  EXPECT_EQ(window.transfer->state().FlagReadOrWrite, HidAction::Write);
+  window.writeBuffer << QStringLiteral("PFW:0>1<00\r");
+  window.WriteHidTimer.start(18);
+  window.linkWindow.dropPendingAction();
+  EXPECT_EQ(window.FlagReadOrWrite, HidAction::Idle);
+  EXPECT_TRUE(window.writeBuffer.isEmpty());
+  EXPECT_FALSE(window.WriteHidTimer.isActive());
+  EXPECT_EQ(window.deviceLogin->FirstPassHID.data(), window.FirstPassHID.data());
+}
+
+TEST_F(TransferWindowTest, WriteWithoutADeviceSaysSo) {
+  RecordingPrompts prompts;
+  Form1 window;
+  window.main_write_settings();
+  EXPECT_EQ(prompts.texts.value(0), "Comunication with Board Not Set! Check connection.");
+  EXPECT_EQ(prompts.captions.value(0), "Information");
+  EXPECT_FALSE(window.ReadSettingsFromDevice(kUsbConnection));
+  EXPECT_EQ(window.record(kUsbConnection).statusCode, 20);
+}
+
+TEST_F(TransferWindowTest, ReadTimeoutTimerReachesTheTransfer) {
+  Form1 window;
+  window.record(kUsbConnection).setStatus(0);
+  window.record(kUsbConnection).statusChanged = 0;
+  window.timer3.start(3000);
+  fire(window.timer3);
+  EXPECT_FALSE(window.timer3.isActive());
+  EXPECT_EQ(window.record(kUsbConnection).statusCode, 20);
+}
+}  // namespace
