@@ -18,6 +18,7 @@
 #include "core/prompts.h"
 #include "link/login.h"
 #include "link/status_table.h"
+#include "remote/remote_manager.h"
 #include "ui/shell/indication_management.h"
 #include "ui/shell/main_window_shell.h"
 #include "ui/shell/menu_items.h"
@@ -171,13 +172,9 @@ IndicationManagement* Form1::createStartPage() {
 void Form1::CommandREAD_Click() {
   ValueChangeAuto = 0;
   ConnectionRecord& shown = selectedRecord();
-  if (SelectedDevicePage == kRemoteConnection) {
-    // Stand-in: the remote read starts here once the remote link exists.
-    if (shown.linkState != LinkIdentified) showInformation(Texts::CoNotSetMsg_str());
-    return;
-  }
   if (readOverHid(shown.pageType)) {
-    if (!hidCommands().CheckHidConnection()) return;
+    // Over USB the device must be there; the remote read says itself when there is no link.
+    if (SelectedDevicePage == kUsbConnection && !hidCommands().CheckHidConnection()) return;
     shown.readingMode = ReadingFull;
     ReadSettingsFromDevice(SelectedDevicePage);
     return;
@@ -251,7 +248,7 @@ void Form1::CommandDISCON_Click() {
     usb.setStatus(19);
     return;
   }
-  // Stand-in: the remote manager ends the remote connection here.
+  if (RemoteManager* manager = remoteManager()) manager->Disconnect();
 }
 
 void Form1::CommandLOG_Click() {
