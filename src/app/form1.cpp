@@ -155,8 +155,7 @@ void Form1::createRemoteObjects() {
   manager->set_RemoteServerIp(movra.RemoteServerIpAddress);
   wireRemoteManager(*manager);
   controlsList[RemoteManagerKey] = manager;
-  // Stand-in: TextFromFile_messages loads the messages table again and gives the manager its
-  // translated words.
+  TextFromFile_messages();
 }
 
 void Form1::runFamilyPreparations() { prepareFamilies(); }

@@ -42,9 +42,7 @@ void Form1LinkWindow::armReplyWatchdog(int milliseconds) {
 
 int Form1LinkWindow::firmwareReflashState() { return window_.HidFirmwareIsReflashingStateId; }
 
-void Form1LinkWindow::FirmwareReflashState(int state) {
-  window_.HidFirmwareIsReflashingStateId = state;
-}
+void Form1LinkWindow::FirmwareReflashState(int state) { window_.FirmwareReflashState(state); }
 
 // The pending action, the queued lines and the half-collected dump all belong to the device that
 // went away.

@@ -2,11 +2,13 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QPixmap>
 #include <QMenu>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -397,6 +399,49 @@ TEST_F(ShellWindowTest, TheWindowStaysShownThroughItsStartUp) {
   EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
   EXPECT_NE(window.startPage(), nullptr);
   window.close();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShellWindowTest, TheStatusDisplayDrivesTheStartPageAndTheToolbar) {
+  RecordingPrompts shown;
+  TestWindow window;
+  IndicationManagement* page = window.startPage();
+  ASSERT_NE(page, nullptr);
+  window.record(kUsbConnection).linkState = LinkIdentified;
+  window.record(kUsbConnection).pageType = 14;
+  window.record(kUsbConnection).setStatus(4);
+  window.timer8_Tick();
+  EXPECT_EQ(page->usbStateLine()->text(), QStringLiteral("Read OK"));
+  EXPECT_TRUE(page->usbOpenConfigButton()->isEnabled());
+  EXPECT_EQ(window.shell->toolStripButton5()->text(), QStringLiteral(" >> Read OK"));
+  EXPECT_FALSE(window.shell->languageToolStripMenuItem()->menuAction()->isEnabled());
+  EXPECT_FALSE(window.shell->selectDeviceToolStripMenuItem()->menuAction()->isEnabled());
+}
+
+TEST_F(ShellWindowTest, TheLinkShowsItsStateOnTheStartPageAndTheStatusStrip) {
+  TestWindow window;
+  window.linkWindow.showUsbPanelState(LinkWindow::UsbConnected);
+  window.linkWindow.showUsbStatusLabel(true, QStringLiteral("Connected"));
+  EXPECT_EQ(window.startPage()->usbStateWord()->text(), QStringLiteral("CONNECTED"));
+  EXPECT_EQ(window.shell->usbStateLabel()->text(), QStringLiteral("CONNECTED"));
+  EXPECT_TRUE(window.shell->usbStateLabel()->styleSheet().contains(QStringLiteral("green")));
+  window.UpdateText();  // a language change keeps the connected word
+  EXPECT_EQ(window.shell->usbStateLabel()->text(), QStringLiteral("CONNECTED"));
+}
+
+TEST_F(ShellWindowTest, AFirmwareCheckFromTheMenuEndsUpToDateOnTheStatusButton) {
+  RecordingPrompts shown;
+  TestWindow window;
+  window.shell->action(QStringLiteral("checkFirmwareToolStripMenuItem"))->trigger();
+  QCoreApplication::processEvents();
+  window.timer8_Tick();
+  EXPECT_EQ(window.shell->toolStripButton5()->text(),
+            QStringLiteral(" >> Firmware Validation Completed"));
+  ASSERT_EQ(shown.texts.size(), 1);
+  EXPECT_EQ(shown.texts[0], QStringLiteral("Current firmware version is up to date"));
 }
 
 }  // namespace
