@@ -124,7 +124,6 @@ class Form1::TransferSide final : public DeviceCommands,
   QString translate(const char* english) const override {
     return Texts::translate(QString::fromUtf8(english));
   }
-  void setValueChangeAuto(int state) override { window_.ValueChangeAuto = state; }
   void usbConfigUnavailable() override {
     if (IndicationManagement* page = window_.startPage()) page->IsUsbConfigAvailable(false);
   }
@@ -134,39 +133,6 @@ class Form1::TransferSide final : public DeviceCommands,
       page->IsUsbWarning(true);
       page->IsUsbConfigAvailable(true);
     }
-  }
-  bool UpgradeCurrentDeviceFw(int connection) override {
-    return window_.UpgradeCurrentDeviceFw(connection);
-  }
-  bool RunFwUploadToDevice() override { return window_.RunFwUploadToDevice(); }
-  bool SaveCurrentConfigForFWManager(int connection) override {
-    return window_.SaveCurrentConfigForFWManager(connection);
-  }
-  bool LoadConfigOnCurrentDevFWManager(int connection) override {
-    return window_.LoadConfigOnCurrentDevFWManager(connection);
-  }
-  void FwUpdateHIDPassword() override { window_.FwUpdateHIDPassword(); }
-  bool RunFwUpdateManager(const QString& device, const QString& firmware, bool automatic) override {
-    return window_.RunFwUpdateManager(device, firmware, automatic);
-  }
-  bool quickStartVisible() const override {
-    QuickStartGuide* guide = window_.quickStartGuide();
-    return guide && guide->Visible();
-  }
-  void hideQuickStartGuide() override {
-    withGuide([](QuickStartGuide& g) { g.set_Visible(false); });
-  }
-  void WritingSettingsFinished(bool ok) override {
-    withGuide([ok](QuickStartGuide& g) { g.WritingSettingsFinished(ok); });
-  }
-  void ClockSetFinished(bool ok) override {
-    withGuide([ok](QuickStartGuide& g) { g.ClockSetFinished(ok); });
-  }
-  void LoadParamsToWizard() override {
-    withGuide([](QuickStartGuide& g) { g.LoadParamsToWizard(); });
-  }
-  void ConnectionLostEvent() override {
-    withGuide([](QuickStartGuide& g) { g.ConnectionLostEvent(); });
   }
 
   // ---- the status display's view, over the toolbar widgets by their names
@@ -244,10 +210,6 @@ class Form1::TransferSide final : public DeviceCommands,
   }
 
  private:
-  template <typename Call>
-  void withGuide(Call call) const {
-    if (QuickStartGuide* guide = window_.quickStartGuide()) call(*guide);
-  }
   QToolButton* statusButton() const {
     return window_.findChild<QToolButton*>(QStringLiteral("toolStripButton5"));
   }
