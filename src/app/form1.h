@@ -12,7 +12,7 @@
 #include <span>
 #include <vector>
 
-#include "app/settings_files.h"
+#include "core/settings_files.h"
 #include "app/settings_view.h"
 #include "app/form1_link_window.h"
 #include "core/raw_image_record.h"
@@ -36,7 +36,7 @@
 #include "link/transfer_family.h"
 #include "texts/texts.h"
 #include "ui/shell/help_files.h"
-#include "ui/shell/shell_settings.h"
+#include "core/settings_files.h"
 
 class AdminPanel;
 class DevicePort;
