@@ -168,6 +168,13 @@ class Form1::TransferSide final : public DeviceCommands,
   }
 
   // ---- the login's host
+  void offerLoginOnStartPage() override {
+    IndicationManagement* page = window_.startPage();
+    if (!page) return;
+    page->StartPageUsbStateMsg(text("SecurityRequest", "Security Request"));
+    page->IsUsbWarning(true);
+    page->IsUsbConfigAvailable(true);
+  }
   DefaultPasswords defaultPasswords() const override {
     const settings::MovraSettings& movra = window_.movra;
     DefaultPasswords defaults;  // the factory values stand where a setting is empty
