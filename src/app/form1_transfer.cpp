@@ -44,6 +44,9 @@ class Form1::TransferSide final : public DeviceCommands,
     const QString translated = Texts::named(QString::fromLatin1(name));
     return translated.isEmpty() ? QString::fromUtf8(english) : translated;
   }
+  QString translate(const char* english) const override {
+    return Texts::translate(QString::fromUtf8(english));
+  }
   QString statusText(int code, const char* english) const override {
     const QString translated = Texts::status(code);
     return translated.isEmpty() ? translate(english) : translated;

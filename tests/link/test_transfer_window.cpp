@@ -49,6 +49,16 @@ TEST_F(TransferWindowTest, StatusTimerShowsTheCodeOnTheToolbarWidgets) {
   EXPECT_EQ(button->text(), " >> Read ERROR");
   EXPECT_EQ(button->width(), 395);
   EXPECT_TRUE(window.linkWindow.devicePageEnabled);
+
+  // The texts come from the interface tables, the fixed marks added around them.
+  for (const auto& [code, text] : {std::pair{63, " >> Device Initializing..."},
+                                   std::pair{54, " >>  >> Read OK"},
+                                   std::pair{64, " >> Can not proceed: GPRS is activated."},
+                                   std::pair{99, " >> --"}}) {
+    window.record(kUsbConnection).setStatus(code);
+    fire(window.timer8);
+    EXPECT_EQ(button->text(), text) << code;
+  }
 }
 
 TEST_F(TransferWindowTest, WindowStateIsTheTransfersState) {
