@@ -171,6 +171,8 @@ class Form1::TransferSide final : public DeviceCommands,
   }
 
   // ---- the login's host
+  // Stand-in: the captions of the model pages' password fields, once the pages exist.
+  QString caption(Caption which) const override { return Texts::translate(LoginHost::caption(which)); }
   void offerLoginOnStartPage() override {
     IndicationManagement* page = window_.startPage();
     if (!page) return;
