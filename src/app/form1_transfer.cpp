@@ -44,6 +44,9 @@ class Form1::TransferSide final : public DeviceCommands,
     const QString translated = Texts::named(QString::fromLatin1(name));
     return translated.isEmpty() ? QString::fromUtf8(english) : translated;
   }
+  QString translate(const char* english) const override {
+    return Texts::translate(QString::fromUtf8(english));
+  }
   QString statusText(int code, const char* english) const override {
     const QString translated = Texts::status(code);
     return translated.isEmpty() ? translate(english) : translated;
@@ -195,6 +198,15 @@ class Form1::TransferSide final : public DeviceCommands,
   }
 
   // ---- the login's host
+  // Stand-in: the captions of the model pages' password fields, once the pages exist.
+  QString caption(Caption which) const override { return Texts::translate(LoginHost::caption(which)); }
+  void offerLoginOnStartPage() override {
+    IndicationManagement* page = window_.startPage();
+    if (!page) return;
+    page->StartPageUsbStateMsg(text("SecurityRequest", "Security Request"));
+    page->IsUsbWarning(true);
+    page->IsUsbConfigAvailable(true);
+  }
   DefaultPasswords defaultPasswords() const override {
     const settings::MovraSettings& movra = window_.movra;
     DefaultPasswords defaults;  // the factory values stand where a setting is empty

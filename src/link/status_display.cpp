@@ -66,7 +66,9 @@ bool StatusDisplay::showStatus(int connection) {
   } else {
     if (row->text) {
       setText(shown, row->text);
-      if (qstrcmp(row->text, kNoStatusText) != 0) shown.text = host_.statusText(code, row->text);
+      if (qstrcmp(row->text, kNoStatusText) != 0)
+        shown.text = QString::fromUtf8(row->before) + host_.statusText(code, row->text) +
+                     QString::fromUtf8(row->after);
     }
     shown.progressBar = row->progressBar;
     applyLock(row->lock, record);

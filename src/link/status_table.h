@@ -53,8 +53,9 @@ struct StatusRow {
   bool progressBar;
   StatusLock lock;
   StatusFollowUp followUp;
-  // The code changes the toolbar only; the start page's state line is left as it was.
-  bool toolbarOnly = false;
+  // Fixed marks around the translated text ("..." after an entry, " >> " before one).
+  const char* before = "";
+  const char* after = "";
 };
 
 // The row of a code, or nullptr for a code without one (such a code shows "--").

@@ -3,7 +3,9 @@
 // and a pulled cable drops what the transfer had pending.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QToolButton>
 
 #include <cstring>
@@ -47,6 +49,16 @@ TEST_F(TransferWindowTest, StatusTimerShowsTheCodeOnTheToolbarWidgets) {
   EXPECT_EQ(button->text(), " >> Read ERROR");
   EXPECT_EQ(button->width(), 395);
   EXPECT_TRUE(window.linkWindow.devicePageEnabled);
+
+  // The texts come from the interface tables, the fixed marks added around them.
+  for (const auto& [code, text] : {std::pair{63, " >> Device Initializing..."},
+                                   std::pair{54, " >>  >> Read OK"},
+                                   std::pair{64, " >> Can not proceed: GPRS is activated."},
+                                   std::pair{99, " >> --"}}) {
+    window.record(kUsbConnection).setStatus(code);
+    fire(window.timer8);
+    EXPECT_EQ(button->text(), text) << code;
+  }
 }
 
 TEST_F(TransferWindowTest, WindowStateIsTheTransfersState) {
@@ -115,4 +127,39 @@ TEST_F(TransferWindowTest, WriteThroughTheWindowMarksTheChangesSavedWhenAcknowle
   EXPECT_EQ(window.ValueChangeAuto, 3);
   window.timer8_Tick();
   EXPECT_TRUE(window.linkWindow.devicePageEnabled);
+}
+
+TEST_F(TransferWindowTest, StartPageShowsTheStatusAndOffersTheLogin) {
+  RecordingWindow window;
+  window.createStartPage();
+  auto* state = window.findChild<QLabel*>(QStringLiteral("usbStateMsgLabel"));
+  auto* open = window.findChild<QPushButton*>(QStringLiteral("usbOpenConfigButton"));
+  auto* warning = window.findChild<QLabel*>(QStringLiteral("usbWarningPicture"));
+  ASSERT_TRUE(state && open && warning);
+  window.record(kUsbConnection).setStatus(3);
+  window.timer8_Tick();
+  EXPECT_EQ(state->text(), "Reading Settings...");
+  EXPECT_FALSE(open->isEnabled());
+  window.record(kUsbConnection).setStatus(4);
+  window.timer8_Tick();
+  EXPECT_EQ(state->text(), "Read OK");
+  EXPECT_TRUE(open->isEnabled());
+  EXPECT_EQ(window.link.sent, QList<QByteArray>{"clock\r"});  // a finished read asks the clock
+  EXPECT_TRUE(window.ClockRefreshTimer.isActive());
+  window.link.sent.clear();
+
+  // The device refuses the tool's own password before the user asked for anything.
+  RawImageRecord kept{};
+  const TransferFamily family = keepingFamily(Dump::kPirUnits, LoginFamily::PirUnits, kept,
+                                              *window.buf99, [] { return true; });
+  ConnectionRecord& usb = window.record(kUsbConnection);
+  usb.deviceType = 19;
+  usb.linkState = LinkIdentified;
+  for (int refusal = 0; refusal < 2; ++refusal)
+    EXPECT_TRUE(window.carryTransferReply(family, "cfgpsw:error\r\n"));
+  EXPECT_EQ(window.link.sent, QList<QByteArray>{"cfgpsw:8517\r"});
+  EXPECT_EQ(state->text(), "Security Request");
+  EXPECT_FALSE(warning->isHidden());
+  EXPECT_TRUE(open->isEnabled());
+  EXPECT_EQ(usb.passwordRequired, 1);
 }
