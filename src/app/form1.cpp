@@ -137,9 +137,7 @@ void Form1::createRemoteObjects() {
   // Stand-in: the remote parser and manager are created here under key 0.
 }
 
-void Form1::runFamilyPreparations() {
-  // Stand-in: each family's one-time page preparation runs here.
-}
+void Form1::runFamilyPreparations() { prepareFamilies(); }
 
 namespace {
 // Before start-up has created the HID link no device is present.

@@ -16,6 +16,9 @@
 #include "core/raw_image_record.h"
 #include "core/state_block.h"
 #include "core/telephone.h"
+#include "families/kit/family_engine.h"
+#include "families/kit/family_registry.h"
+#include "families/kit/sub_parsers.h"
 #include "link/device_commands.h"
 #include "link/serial_port.h"
 #include "link/usb_drive.h"
@@ -196,6 +199,17 @@ class Form1 : public QMainWindow {
 
   ConnectionRecord& record(int connection) { return buf99->connections[connection]; }
   ConnectionRecord& selectedRecord() { return record(SelectedDevicePage); }
+
+  // ---- families: kit, panels and wireless
+  // Every family parser is a table over one engine; the families are announced to the transfer
+  // once and to the command layer each time it is made.
+  void prepareFamilies();
+  void installFamilyParsers();
+  SharedReplyParsers subParsers;  // the shared reply parsers plug in here
+  int FlAdditionalMod = 0;        // the step of the follow-up chain timer10 carries; 0 a watchdog
+  std::unique_ptr<FamilyLink> familyLink;
+  std::unique_ptr<FamilyEngine> familyEngine;
+  std::unique_ptr<FamilyRegistry> familyRegistry;
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -63,6 +63,7 @@ void Form1::startHidLink(std::unique_ptr<DevicePort> port) {
   VersionTables::load();
   usbtool = std::make_unique<HIDControl>(std::move(port));
   hidCommandLayer = std::make_unique<HidCommandLayer>(*usbtool, *buf99, linkWindow);
+  installFamilyParsers();
 }
 
 void Form1::disposeHidLink() {

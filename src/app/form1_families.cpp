@@ -1,0 +1,22 @@
+// The window's side of the family kit: the engine every family parser runs on, the one place the
+// families are announced to the transfer and the command layer.
+#include "app/form1.h"
+#include "link/command_layer.h"
+
+void Form1::prepareFamilies() {
+  if (!familyRegistry) {
+    familyLink = std::make_unique<FamilyLink>(FamilyLink{
+        *buf99, [this]() -> DeviceCommands& { return hidCommands(); }, *transfer, *deviceLogin, subParsers, [this](int connection) {
+          if (hidCommandLayer) hidCommandLayer->beginVersionLookup(connection);
+        }});
+    familyEngine = std::make_unique<FamilyEngine>(*familyLink);
+    familyRegistry = std::make_unique<FamilyRegistry>(*familyEngine);
+  }
+  // Each family adds its table to the registry here.
+  familyRegistry->install(transferFamilies);
+  installFamilyParsers();
+}
+
+void Form1::installFamilyParsers() {
+  if (familyRegistry && hidCommandLayer) familyRegistry->install(*hidCommandLayer);
+}
