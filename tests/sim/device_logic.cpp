@@ -28,6 +28,7 @@
 //   "iButton:<pw>...\r" (panels) -> "iButton:ok\r\n" or "iButton:error\r\n".
 //   "getgprscfgstatus\r" (PIR units) -> "getgprscfgstatus:1\r\n" (go ahead), or with GPRS
 //                            active "getgprscfgstatus:0\r\n".
+//   "getptstatus\r" (Sorvi)  -> "getptstatus:1\r\n": the unit is ready for a configuration write.
 //   Anything else gets no reply.
 //
 // The image: bytes of a fixed pattern, then (Options::imageCrc) the CRC-16/ARC of all bytes
@@ -133,7 +134,7 @@ DeviceLogic::Outcome DeviceLogic::familyCommand(const QByteArray& command) {
     case Family::Pir:
       if (command == "getgprscfgstatus")
         return {{line(scenarioIs(kGprsActive) && faultNow() ? "getgprscfgstatus:0" : "getgprscfgstatus:1")}};
-      return {};
+      return pirCommand(command);
     default: return {};
   }
 }

@@ -48,6 +48,7 @@ class DeviceLogic {
 
  private:
   Outcome familyCommand(const QByteArray& command);
+  Outcome pirCommand(const QByteArray& command);  // sim_pir_units.cpp
   Outcome dump();
   struct DumpText {
     int announced;   // N of "Max index=<N>"

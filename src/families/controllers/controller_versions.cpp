@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "families/kit/version_lookup.h"
 #include "link/identification.h"
 
 namespace {
@@ -35,16 +36,23 @@ bool feskalValidFrom(int layoutIndex, int build) {
   return layoutIndex > 4 || (layoutIndex == 4 && build >= 1);
 }
 
-int VersionParserDunvi(const char* reply, ConnectionRecord& record, const std::vector<Ver>& rows,
-                       UserDatabaseSwitches& switches) {
-  const int row = lookUpVersion(record, rows, reply);
+// The matched row of the family's table, or -1.
+static int lookUp(const char* table, const char* reply, int connection, ConnectionRecord& record,
+           const std::function<void(int)>& beginLookup) {
+  const VersionRules rules{QString::fromLatin1(table), {}};
+  return lookUpFamilyVersion(rules, reply, connection, record, beginLookup) ? record.layoutIndex : -1;
+}
+
+int VersionParserDunvi(const char* reply, int connection, ConnectionRecord& record,
+                       const std::function<void(int)>& beginLookup, UserDatabaseSwitches& switches) {
+  const int row = lookUp("Vertions_Dunvi", reply, connection, record, beginLookup);
   switches.UDatabaseEnabled = row < 0 ? 0 : dunviUserDatabaseMode(row, buildOf(record));
   return row;
 }
 
-int VersionParserFeskal(const char* reply, ConnectionRecord& record, const std::vector<Ver>& rows,
-                        UserDatabaseSwitches& switches) {
-  const int row = lookUpVersion(record, rows, reply);
+int VersionParserFeskal(const char* reply, int connection, ConnectionRecord& record,
+                        const std::function<void(int)>& beginLookup, UserDatabaseSwitches& switches) {
+  const int row = lookUp("Vertions_Hulmet", reply, connection, record, beginLookup);
   switches.UDatabaseEnabled = 0;
   switches.UdatabaseModified = row >= 0 && feskalValidFrom(row, buildOf(record));
   return row;

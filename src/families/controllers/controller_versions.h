@@ -2,10 +2,9 @@
 
 #include <QString>
 
-#include <vector>
+#include <functional>
 
 #include "core/state_block.h"
-#include "link/version_tables.h"
 
 // What the controllers' version decides about their user lists.
 struct UserDatabaseSwitches {
@@ -26,13 +25,13 @@ int dunviUserDatabaseMode(int layoutIndex, int build);
 // The Feskal rule: valid-from columns on layout 4 from build 1 on, and on every later layout.
 bool feskalValidFrom(int layoutIndex, int build);
 
-// Look the firmware of a version reply up in the family's table (the shared lookup: firmware
-// text, layout, versionKnown) and set the switches; the matched row, or -1 (the switches then
-// take their older-list values).
-int VersionParserDunvi(const char* reply, ConnectionRecord& record, const std::vector<Ver>& rows,
-                       UserDatabaseSwitches& switches);
-int VersionParserFeskal(const char* reply, ConnectionRecord& record, const std::vector<Ver>& rows,
-                        UserDatabaseSwitches& switches);
+// Look the firmware of a version reply up in the family's table (the shared version lookup, with
+// `beginLookup` first for the USB connection) and set the switches; the matched row, or -1 (the
+// switches then take their older-list values).
+int VersionParserDunvi(const char* reply, int connection, ConnectionRecord& record,
+                       const std::function<void(int)>& beginLookup, UserDatabaseSwitches& switches);
+int VersionParserFeskal(const char* reply, int connection, ConnectionRecord& record,
+                        const std::function<void(int)>& beginLookup, UserDatabaseSwitches& switches);
 
 // Bytes of one user record on the device (DuombazesIrasoDydis): 16 for the Brelt and the first
 // two Dunvi layouts, 56 with valid-from times, else 52.

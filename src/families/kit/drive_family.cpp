@@ -106,3 +106,19 @@ bool DriveFamilyAccess::setClock(const DriveFamily& family, const QString& year,
   usb().setStatus(kStatusClockSet);
   return true;
 }
+
+DriveUnit::DriveUnit(DriveFamilyAccess& access, const DriveFamily& family, RawImageRecord& image,
+                     QString model)
+    : access_(access), family_(family), image_(image), model_(std::move(model)),
+      page_(std::make_unique<SummaryPage>(model_.toLower() + QStringLiteral("_page"))) {}
+
+void DriveUnit::showPage(ConnectionRecord& shown) {
+  shown.pageType = static_cast<uint8_t>(family_.pageType);
+}
+
+bool DriveUnit::readSettings() {
+  if (!access_.readSettings(family_, image_)) return false;
+  const ConnectionRecord& usb = access_.usbRecord();
+  page_->showImage(model_, usb, image_);
+  return true;
+}

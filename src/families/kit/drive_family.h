@@ -3,9 +3,11 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 #include "core/raw_image_record.h"
 #include "core/state_block.h"
+#include "families/kit/summary_page.h"
 #include "link/usb_drive.h"
 
 // What an older USB-drive device differs in: its page code (which also picks the drive size the
@@ -37,6 +39,8 @@ class DriveFamilyAccess {
   static QByteArray clockFileContent(const QString& year, const QString& month, const QString& day,
                                      const QString& hour, const QString& minute);
 
+  const ConnectionRecord& usbRecord() const { return block_.connections[kUsbConnection]; }
+
  private:
   ConnectionRecord& usb() { return block_.connections[kUsbConnection]; }
   bool findDrive(const DriveFamily& family);
@@ -44,4 +48,30 @@ class DriveFamilyAccess {
 
   UsbDriveLink& drive_;
   buffer& block_;
+};
+
+// One drive device as the window shows it: its record, its read-only page and its operations.
+class DriveUnit {
+ public:
+  DriveUnit(DriveFamilyAccess& access, const DriveFamily& family, RawImageRecord& image,
+            QString model);
+
+  // The page code of the shown connection becomes the device's.
+  void showPage(ConnectionRecord& shown);
+  // Reads the drive and shows what was read.
+  bool readSettings();
+  bool writeSettings() { return access_.writeSettings(family_, image_); }
+  bool setClock(const QString& year, const QString& month, const QString& day, const QString& hour,
+                const QString& minute) {
+    return access_.setClock(family_, year, month, day, hour, minute);
+  }
+  SummaryPage& page() { return *page_; }
+  RawImageRecord& image() { return image_; }
+
+ private:
+  DriveFamilyAccess& access_;
+  const DriveFamily& family_;
+  RawImageRecord& image_;
+  QString model_;
+  std::unique_ptr<SummaryPage> page_;
 };

@@ -20,6 +20,8 @@ class ControllerVersionTest : public ProgramFolderTest {
     VersionTables::load();
   }
   ConnectionRecord record{};
+  int lookups = 0;
+  std::function<void(int)> begin = [this](int) { ++lookups; };
 };
 
 struct DunviCase {
@@ -36,22 +38,21 @@ TEST_F(ControllerVersionTest, TheDunviVersionSetsTheUserDatabaseModeByLayoutAndB
       {"DUNVI V2.07.4\r\n", 7, 0},   {"DUNVI V2.08.0\r\n", 8, 1},   {"DUNVI V2.10.0\r\n", 10, 1},
       {" V2.06.1\r\n", 6, 2},
   };
-  const std::vector<Ver> rows = VersionTables::rows("Vertions_Dunvi");
   for (const DunviCase& c : cases) {
     UserDatabaseSwitches switches;
     switches.UDatabaseEnabled = 7;
-    EXPECT_EQ(VersionParserDunvi(c.reply, record, rows, switches), c.layout) << c.reply;
+    EXPECT_EQ(VersionParserDunvi(c.reply, kUsbConnection, record, begin, switches), c.layout) << c.reply;
     EXPECT_EQ(record.layoutIndex, c.layout) << c.reply;
     EXPECT_EQ(switches.UDatabaseEnabled, c.userDatabase) << c.reply;
   }
+  EXPECT_EQ(lookups, int(std::size(cases)));
 }
 
 TEST_F(ControllerVersionTest, AnUnknownDunviVersionFallsBackToTheOlderListAndKeepsTheLayout) {
   UserDatabaseSwitches switches;
-  const std::vector<Ver> rows = VersionTables::rows("Vertions_Dunvi");
-  ASSERT_EQ(VersionParserDunvi("DUNVI V2.08.0\r\n", record, rows, switches), 8);
+  ASSERT_EQ(VersionParserDunvi("DUNVI V2.08.0\r\n", kUsbConnection, record, begin, switches), 8);
   ASSERT_EQ(switches.UDatabaseEnabled, 1);
-  EXPECT_EQ(VersionParserDunvi("DUNVI V9.01.0\r\n", record, rows, switches), -1);
+  EXPECT_EQ(VersionParserDunvi("DUNVI V9.01.0\r\n", kUsbConnection, record, begin, switches), -1);
   EXPECT_EQ(switches.UDatabaseEnabled, 0);
   EXPECT_EQ(record.layoutIndex, 8);
   EXPECT_STREQ(record.firmwareText, "9.01.0");
@@ -71,10 +72,9 @@ TEST_F(ControllerVersionTest, TheFeskalVersionTurnsTheValidFromColumnsOnAndTheDa
       {"FESKAL V1.05.0\r\n", 5, true},  {"KESTL V1.05.0\r\n", 5, true},
       {"FESKAL V3.05.0\r\n", -1, false},
   };
-  const std::vector<Ver> rows = VersionTables::rows("Vertions_Hulmet");
   for (const FeskalCase& c : cases) {
     UserDatabaseSwitches switches{1, !c.validFrom};
-    EXPECT_EQ(VersionParserFeskal(c.reply, record, rows, switches), c.layout) << c.reply;
+    EXPECT_EQ(VersionParserFeskal(c.reply, kUsbConnection, record, begin, switches), c.layout) << c.reply;
     EXPECT_EQ(switches.UDatabaseEnabled, 0) << c.reply;
     EXPECT_EQ(switches.UdatabaseModified, c.validFrom) << c.reply;
   }
