@@ -13,6 +13,7 @@ void Form1::prepareFamilies() {
     familyRegistry = std::make_unique<FamilyRegistry>(*familyEngine);
   }
   // Each family adds its table to the registry here.
+  preparePirAndControllers();
   familyRegistry->install(transferFamilies);
   installFamilyParsers();
 }

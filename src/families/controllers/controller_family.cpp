@@ -19,14 +19,15 @@ bool asksPassword(int deviceType) { return deviceType == DeviceDunvi || deviceTy
 }  // namespace
 
 ControllerFamily::ControllerFamily(FamilyLink& link, ControllerHost& host, PasswordPrompt& prompt,
-                                   Records records)
+                                   Records records, UserDatabaseSwitches& switches)
     : link_(link),
       host_(host),
       prompt_(prompt),
       units_({{DeviceJeltra, QStringLiteral("Jeltra"), records.jeltra, QStringLiteral("jeltra_page")},
               {DeviceDunvi, QStringLiteral("Dunvi"), records.dunvi, QStringLiteral("dunvi_page")},
               {DeviceKembro, QStringLiteral("Kembro"), records.kembro, QStringLiteral("kembro_page")},
-              {DeviceFeskal, QStringLiteral("Feskal"), records.feskal, QStringLiteral("hulmet_page")}}) {
+              {DeviceFeskal, QStringLiteral("Feskal"), records.feskal, QStringLiteral("hulmet_page")}}),
+      userDatabase_(switches) {
   for (FamilyUnit& each : units_.all()) each.table = makeTable(each.deviceType);
 }
 
@@ -80,10 +81,10 @@ void ControllerFamily::versionReply(int deviceType, const FamilyReply& reply) {
   bool known = false;
   switch (deviceType) {
     case DeviceDunvi:
-      known = VersionParserDunvi(reply.text, kUsbConnection, usb, link_.beginVersionLookup, userDatabase) >= 0;
+      known = VersionParserDunvi(reply.text, kUsbConnection, usb, link_.beginVersionLookup, userDatabase_) >= 0;
       break;
     case DeviceFeskal:
-      known = VersionParserFeskal(reply.text, kUsbConnection, usb, link_.beginVersionLookup, userDatabase) >= 0;
+      known = VersionParserFeskal(reply.text, kUsbConnection, usb, link_.beginVersionLookup, userDatabase_) >= 0;
       break;
     default: {
       const VersionRules rules{VersionTables::tableForDevice(deviceType, reply.text), {}};

@@ -44,7 +44,9 @@ class ControllerFamily {
   };
   static constexpr int kReplyTimeoutMs = 5000;
 
-  ControllerFamily(FamilyLink& link, ControllerHost& host, PasswordPrompt& prompt, Records records);
+  // `switches` are the window's; the Dunvi and Feskal versions set them.
+  ControllerFamily(FamilyLink& link, ControllerHost& host, PasswordPrompt& prompt, Records records,
+                   UserDatabaseSwitches& switches);
 
   void addTo(FamilyRegistry& registry) const { units_.addTo(registry); }
   const FamilyTable& table(int deviceType) const { return units_.unit(deviceType).table; }
@@ -77,8 +79,6 @@ class ControllerFamily {
   // A Dunvi or Feskal write starts with the device's permission, asked with the password.
   void HIDBrelt_WriteSettings();
 
-  UserDatabaseSwitches userDatabase;  // set by the Dunvi and Feskal versions
-
  private:
   FamilyTable makeTable(int deviceType);
   void versionReply(int deviceType, const FamilyReply& reply);
@@ -93,4 +93,5 @@ class ControllerFamily {
   ControllerHost& host_;
   PasswordPrompt& prompt_;
   FamilyUnits units_;
+  UserDatabaseSwitches& userDatabase_;
 };

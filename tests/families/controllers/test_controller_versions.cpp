@@ -109,7 +109,8 @@ TEST_F(ControllerVersionTest, TheOlderChecksReadTheNumbersAfterTheFirstCapitalV)
   }
   EXPECT_EQ(gaveth_checkVertionInternal("V1.03", record), 4);
   EXPECT_EQ(gaveth_checkVertionInternal("V1.04", record), 0);
-  EXPECT_EQ(quist_checkVertionInternal("V1.00", record), 1);
+  EXPECT_EQ(quist_checkVertionInternal("V4.0", record), 3);
+  EXPECT_EQ(quist_checkVertionInternal("V4.3", record), 0);
   EXPECT_EQ(lumsey_checkVertionInternal("V1.09", record), 10);
   EXPECT_EQ(checkVertionInternal(nullptr, VersionTables::rows("Vertions"), record), -1);
 }

@@ -24,7 +24,7 @@ struct ControllerCase {
 
 class ControllerSimTest : public FamilySimTest {
  protected:
-  ControllerSimTest() : family(familyLink, host, rig.prompt, {jeltra, dunvi, kembro, feskal}) {
+  ControllerSimTest() : family(familyLink, host, rig.prompt, {jeltra, dunvi, kembro, feskal}, userDatabase) {
     family.addTo(registry);
   }
 
@@ -49,6 +49,7 @@ class ControllerSimTest : public FamilySimTest {
   }
 
   RecordingControllerHost host;
+  UserDatabaseSwitches userDatabase;
   RawImageRecord jeltra{}, dunvi{}, kembro{}, feskal{};
   ControllerFamily family;
 };
@@ -85,8 +86,8 @@ TEST_F(ControllerSimTest, TheVersionSetsTheUserDatabaseSwitchesOnTheWayToTheRead
   sim::Options options = unit("Dunvi");
   options.firmware = QStringLiteral("2.06.0");
   readAtAttach(options);
-  EXPECT_EQ(family.userDatabase.UDatabaseEnabled, 2);
-  EXPECT_FALSE(family.userDatabase.UdatabaseModified);
+  EXPECT_EQ(userDatabase.UDatabaseEnabled, 2);
+  EXPECT_FALSE(userDatabase.UdatabaseModified);
 }
 
 TEST_F(ControllerSimTest, AWrongPasswordIsAnsweredWith9638ThenThePromptUntilOneIsAccepted) {

@@ -22,9 +22,9 @@ struct PirCase {
   const char* pageName;
 };
 
-class PirSimTest : public FamilySimTest, public ::testing::WithParamInterface<PirCase> {
+class PirSimFixture : public FamilySimTest {
  protected:
-  PirSimTest() : family(familyLink, host, {tavel, ulmar, sorvi}) { family.addTo(registry); }
+  PirSimFixture() : family(familyLink, host, {tavel, ulmar, sorvi}) { family.addTo(registry); }
 
   sim::Options unit(const char* model) const {
     sim::Options options;
@@ -38,6 +38,8 @@ class PirSimTest : public FamilySimTest, public ::testing::WithParamInterface<Pi
   RawImageRecord tavel{}, ulmar{}, sorvi{};
   PirFamily family;
 };
+
+class PirSimTest : public PirSimFixture, public ::testing::WithParamInterface<PirCase> {};
 
 TEST_P(PirSimTest, IsIdentifiedReadAndWrittenBackUnchanged) {
   const PirCase& c = GetParam();
@@ -75,5 +77,77 @@ INSTANTIATE_TEST_SUITE_P(Units, PirSimTest,
                                            PirCase{"Pyxet", 16, 2, "ulmar_page"},
                                            PirCase{"Sorvi", 19, 7, "sorvi_page"}),
                          [](const auto& info) { return std::string(info.param.model); });
+
+// The units' commit replies: a busy unit, a failed commit repeated, a CRC error repeated once.
+struct CommitCase {
+  const char* scenario;
+  int times;
+  int status;
+  int commits;
+  const char* message;  // the last message shown, or empty
+};
+
+class PirCommitTest : public PirSimFixture, public ::testing::WithParamInterface<CommitCase> {};
+
+TEST_P(PirCommitTest, EndsWithItsStatusAfterTheRepetitionsTheReplyAsksFor) {
+  const CommitCase& c = GetParam();
+  sim::Options options = unit("Tavel");
+  options.scenario = QString::fromLatin1(c.scenario);
+  options.scenarioTimes = c.times;
+  attach(options);
+  ASSERT_TRUE(statusBecomes(4));
+  const QByteArray stored = server->storedImage();
+  rig.transfer.main_write_settings();
+  runWrite();
+  // The pause before a repeated commit or write is the transfer's own timer; tick it here.
+  for (int guard = 0; guard < 4 && !statusBecomes(c.status, 1500); ++guard) {
+    if (rig.transfer.commitPauseTimer().isActive()) rig.transfer.commitPause_Tick();
+    runWrite();
+  }
+  ASSERT_EQ(rig.usb().statusCode, c.status);
+  EXPECT_EQ(deviceCount("writeiapbuf"), c.commits);
+  EXPECT_EQ(server->storedImage(), stored);
+  EXPECT_EQ(rig.messages.texts.value(rig.messages.texts.size() - 1), QString::fromLatin1(c.message));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, PirCommitTest,
+    ::testing::Values(CommitCase{"cfg-err", 1, 2, 2, ""},
+                      CommitCase{"crc-error", 1, 2, 2, ""},
+                      CommitCase{"crc-error", 0, 5, 2, "Write error. Please try again later."},
+                      CommitCase{"commit-busy", 1, 5, 1, "The device is busy. Please try again later."}),
+    [](const auto& info) {
+      return QString::fromLatin1(info.param.scenario).remove('-').toStdString() + std::to_string(info.param.times);
+    });
+
+TEST_F(PirSimFixture, ASorviWithGprsActiveIsNotWritten) {
+  sim::Options options = unit("Sorvi");
+  options.scenario = QStringLiteral("gprs-active");
+  attach(options);
+  ASSERT_TRUE(statusBecomes(4));
+  ASSERT_TRUE(family.askSorviWriteStatus());
+  ASSERT_TRUE(statusBecomes(64));
+  EXPECT_EQ(deviceCount("writeiapbuf"), 0);
+  EXPECT_EQ(rig.state.FlagReadOrWrite, HidAction::Idle);
+}
+
+TEST_F(PirSimFixture, OnlyASorviFromLayout5IsAskedBeforeItsWrite) {
+  sim::Options options = unit("Sorvi");
+  options.firmware = QStringLiteral("1.04.0");
+  attach(options);
+  ASSERT_TRUE(statusBecomes(4));
+  EXPECT_FALSE(family.askSorviWriteStatus());
+  EXPECT_EQ(deviceCount("getptstatus"), 0);
+}
+
+TEST_F(PirSimFixture, AWriteWithNothingReadIsRefusedWithTheValidationsMessage) {
+  attach(unit("Ulmar"));
+  ASSERT_TRUE(statusBecomes(4));
+  ulmar.size = 0;
+  rig.transfer.main_write_settings();
+  EXPECT_EQ(rig.usb().statusCode, 57);
+  EXPECT_TRUE(rig.messages.texts.last().contains("holds no configuration"));
+  EXPECT_EQ(rig.usb().pageType, DeviceUlmar);
+}
 
 }  // namespace

@@ -11,7 +11,7 @@ using QuistDriveTest = DriveFamilyTest;
 TEST_F(QuistDriveTest, TheFirst512BytesAreReadAndOnlyTheyAreWrittenBack) {
   const QByteArray file = patternBytes(1024, 5);
   const QString folder = drives->addDrive("sdb", DriveTestFolder::kSmallDrive,
-                                          {{"sys.cfg", file}, {"version.ini", "QUIST V1.01\r\n"}});
+                                          {{"sys.cfg", file}, {"version.ini", "QUIST V3.01\r\n"}});
   usb().pageType = 6;  // whatever page was shown, the Quist read looks for its own drive
   ASSERT_TRUE(access.readSettings(quistDrive(), image)) << prompts.texts.join('|').toStdString();
   EXPECT_EQ(usb().pageType, 1);
@@ -29,7 +29,7 @@ TEST_F(QuistDriveTest, TheFirst512BytesAreReadAndOnlyTheyAreWrittenBack) {
 
 TEST_F(QuistDriveTest, AFileShorterThanTheBlockIsRefused) {
   drives->addDrive("sdb", DriveTestFolder::kSmallDrive,
-                   {{"sys.cfg", patternBytes(300, 5)}, {"version.ini", "V1.00"}});
+                   {{"sys.cfg", patternBytes(300, 5)}, {"version.ini", "V4.00"}});
   EXPECT_FALSE(access.readSettings(quistDrive(), image));
   EXPECT_EQ(usb().statusCode, 20);
   EXPECT_TRUE(prompts.texts.value(0).contains("fewer than its configuration's 512"));
@@ -37,7 +37,7 @@ TEST_F(QuistDriveTest, AFileShorterThanTheBlockIsRefused) {
 
 TEST_F(QuistDriveTest, ALargeDriveIsNotAQuist) {
   drives->addDrive("sdb", DriveTestFolder::kLargeDrive,
-                   {{"sys.cfg", patternBytes(1024, 5)}, {"version.ini", "V1.00"}});
+                   {{"sys.cfg", patternBytes(1024, 5)}, {"version.ini", "V4.00"}});
   EXPECT_FALSE(access.readSettings(quistDrive(), image));
   EXPECT_EQ(usb().statusCode, 20);
 }
