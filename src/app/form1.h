@@ -259,6 +259,9 @@ class Form1 : public QMainWindow {
   void HIDBrelt_WriteSettings();
   // Before a Sorvi write from layout 5: "getptstatus\r"; false when it does not apply.
   bool askSorviWriteStatus();
+  // The controllers' version rules on a connection: the matched row, or -1.
+  int VersionParserDunvi(const char* reply, int connection);
+  int VersionParserFeskal(const char* reply, int connection);
 
  protected:
   void showEvent(QShowEvent* event) override;

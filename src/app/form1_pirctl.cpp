@@ -2,8 +2,10 @@
 // they ask of the window and forwards the operations the rest of the tool calls by name.
 #include "app/form1.h"
 
+#include "core/program_folder.h"
 #include "families/controllers/drive_controllers.h"
 #include "families/pir/quist_drive.h"
+#include "ui/shell/form4.h"
 
 class Form1::PirControllerSide final : public PirHost, public ControllerHost, public PasswordPrompt {
  public:
@@ -24,6 +26,24 @@ class Form1::PirControllerSide final : public PirHost, public ControllerHost, pu
   void PrepareUDatabase(int, int) override {}
   // Stand-in: the remote link's write starts here once the remote link is built.
   void WriteSettingsToRemote() override {}
+
+  // The Form4 clock prompt, modal to the window without blocking the link.
+  void askClock(const ClockRequest& request, std::function<void(const ClockAnswer&)> answer) override {
+    auto* dialog = new Form4(&window_);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->RodomasPranesimas = Form4::ClockMode;
+    dialog->LangoPav = request.title;
+    dialog->InfoMsg = request.firstLine;
+    dialog->InfoMsgNext = request.secondLine;
+    dialog->Button1_Str = request.confirmText;
+    dialog->Button2_Str = request.closeText;
+    dialog->IconPlace = ProgramFolder::file(QStringLiteral("Resources/Pictures/warning_icon.png"));
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, answer = std::move(answer)](int) {
+      answer(ClockAnswer{dialog->ContinueOrClose, dialog->TimeYear, dialog->TimeMonth, dialog->TimeDay,
+                         dialog->TimeHour, dialog->TimeMinute});
+    });
+    dialog->open();
+  }
 
   // The prompt of the moment: a test may have put its own in.
   void askPassword(const PasswordRequest& request, Answer answer) override {
@@ -121,3 +141,12 @@ bool Form1::JeltraConfigValidation() { return controllerFamily->JeltraConfigVali
 bool Form1::FeskalConfigValidation() { return controllerFamily->FeskalConfigValidation(); }
 void Form1::HIDBrelt_WriteSettings() { controllerFamily->HIDBrelt_WriteSettings(); }
 bool Form1::askSorviWriteStatus() { return pirFamily->askSorviWriteStatus(); }
+
+int Form1::VersionParserDunvi(const char* reply, int connection) {
+  return ::VersionParserDunvi(reply, connection, record(connection), familyLink->beginVersionLookup,
+                              userDatabaseSwitches);
+}
+int Form1::VersionParserFeskal(const char* reply, int connection) {
+  return ::VersionParserFeskal(reply, connection, record(connection), familyLink->beginVersionLookup,
+                               userDatabaseSwitches);
+}

@@ -12,6 +12,8 @@ constexpr int kStatusNothingToReport = 19;
 constexpr int kStatusReadFailed = 20;
 constexpr int kWriteConfigCommandBytes = 24;  // "writeconfig:<password>\r" and its terminating zero
 
+constexpr int kStatusClockSet = 16;
+constexpr char kClockNotSet[] = "clocknotset";
 constexpr char kWriteAllowed[] = "writeconfig:ok";
 constexpr char kWriteAnswer[] = "writeconfig:";
 
@@ -53,6 +55,7 @@ FamilyTable ControllerFamily::makeTable(int type) {
     transfer.ownWriter = [this] { HIDBrelt_WriteSettings(); };
     table.keywords.push_back({kWriteAllowed, [this](const FamilyReply&) { writePermissionGranted(); }, {}});
     table.keywords.push_back({kWriteAnswer, [this](const FamilyReply&) { writePermissionRefused(); }, {}});
+    table.keywords.push_back({kClockNotSet, [this](const FamilyReply&) { clockNotSet(); }, {}});
   }
   auto version = [this, type](const FamilyReply& reply) { versionReply(type, reply); };
   switch (type) {
@@ -169,6 +172,33 @@ void ControllerFamily::writePermissionRefused() {
     link_.login.FirstPassHID = first;
     if (!askWritePermission()) usb.setStatus(kStatusWriteFailed);
   });
+}
+
+// ---- the clock a controller lost
+
+void ControllerFamily::clockNotSet() {
+  ClockRequest request;
+  request.title = QStringLiteral("Security Request");
+  request.firstLine = QStringLiteral("The device clock is not set.");
+  request.secondLine = QStringLiteral("Date and time:");
+  request.confirmText = QStringLiteral("Continue");
+  request.closeText = QStringLiteral("Close");
+  host_.askClock(request, [this](const ClockAnswer& answer) { setClock(answer); });
+}
+
+// The five texts go into the command as they are, so they may hold digits only.
+void ControllerFamily::setClock(const ClockAnswer& answer) {
+  if (!answer.confirmed) return;
+  const QString parts[] = {answer.year, answer.month, answer.day, answer.hour, answer.minute};
+  for (const QString& part : parts) {
+    if (part.isEmpty() || part.size() > 4 || !isDevicePassword(part)) {
+      prompts().showMessage(QStringLiteral("Corrupted date and time settings."), QStringLiteral("Error"),
+                            Prompts::Icon::Error);
+      return;
+    }
+  }
+  const QString command = QStringLiteral("setclock%1.%2.%3 %4:%5\r").arg(parts[0], parts[1], parts[2], parts[3], parts[4]);
+  if (link_.send(command.toLatin1())) link_.usb().setStatus(kStatusClockSet);
 }
 
 // ---- pages and encoders

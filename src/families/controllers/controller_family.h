@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "core/raw_image_record.h"
@@ -14,6 +15,19 @@
 #include "link/login.h"
 
 class FamilyRegistry;
+
+// The prompt of a controller whose clock is not set (two lines of text, then the date and time).
+struct ClockRequest {
+  QString title;
+  QString firstLine;
+  QString secondLine;
+  QString confirmText;
+  QString closeText;
+};
+struct ClockAnswer {
+  bool confirmed = false;
+  QString year, month, day, hour, minute;
+};
 
 // What the controller parsers and pages ask of the window.
 class ControllerHost {
@@ -29,6 +43,11 @@ class ControllerHost {
   // The user database window of (connection, page code) takes the read configuration.
   virtual void PrepareUDatabase(int connection, int pageType) { (void)connection; (void)pageType; }
   virtual void WriteSettingsToRemote() {}
+  // Asks for the date and time; the answer comes once, unconfirmed when the prompt was closed.
+  virtual void askClock(const ClockRequest& request, std::function<void(const ClockAnswer&)> answer) {
+    (void)request;
+    answer(ClockAnswer{});
+  }
 };
 
 // The Jeltra (9), Dunvi (10), Kembro (12) and Feskal (13) controllers over USB HID: their reply
@@ -86,6 +105,8 @@ class ControllerFamily {
   void writePermissionGranted();
   void writePermissionRefused();
   bool askWritePermission();
+  void clockNotSet();
+  void setClock(const ClockAnswer& answer);
   void showPage(int deviceType);
   bool validate();
 

@@ -12,7 +12,13 @@ class RecordingControllerHost final : public ControllerHost {
   void ShowAudioWindow(int connection, int deviceType) override { calls << QStringLiteral("audio:%1:%2").arg(connection).arg(deviceType); }
   void startVoiceSlotScan(int deviceType) override { calls << QStringLiteral("scan:%1").arg(deviceType); }
   void PrepareUDatabase(int connection, int pageType) override { calls << QStringLiteral("users:%1:%2").arg(connection).arg(pageType); }
+  void askClock(const ClockRequest& request, std::function<void(const ClockAnswer&)> answer) override {
+    clockRequests << request;
+    clockAnswer = std::move(answer);
+  }
   QStringList calls;
+  QList<ClockRequest> clockRequests;
+  std::function<void(const ClockAnswer&)> clockAnswer;
 };
 
 struct ControllerCase {
@@ -133,6 +139,22 @@ TEST_F(ControllerSimTest, ARefusedWritePermissionAsksThePasswordAndAsksAgainWith
   EXPECT_EQ(server->commands().filter("writeconfig:").join('|'),
             "writeconfig:1111|writeconfig:1111|writeconfig:8517");
   EXPECT_EQ(server->storedImage(), stored);
+}
+
+TEST_F(ControllerSimTest, AControllerThatLostItsClockIsGivenTheTimeTheUserConfirms) {
+  sim::Options options = unit("Feskal");
+  options.scenario = QStringLiteral("clock-not-set");
+  readAtAttach(options);
+  ASSERT_EQ(host.clockRequests.size(), 1);
+  EXPECT_EQ(host.clockRequests[0].firstLine, "The device clock is not set.");
+  // Text that is not a number never reaches the command.
+  host.clockAnswer(ClockAnswer{true, "2027", "01", "02", "03\r", "04"});
+  EXPECT_EQ(rig.messages.texts.last(), "Corrupted date and time settings.");
+  host.clockAnswer(ClockAnswer{false, "2027", "01", "02", "03", "04"});
+  host.clockAnswer(ClockAnswer{true, "2027", "01", "02", "03", "04"});
+  ASSERT_TRUE(waitFor([&] { return deviceCount("setclock2027.01.02 03:04") == 1; }, 2000));
+  EXPECT_EQ(server->commands().filter("setclock").size(), 1);
+  EXPECT_EQ(rig.usb().statusCode, 16);
 }
 
 TEST_F(ControllerSimTest, AnUnknownFirmwareIsReportedAndNotRead) {
