@@ -19,6 +19,11 @@
 #include "families/kit/family_engine.h"
 #include "families/kit/family_registry.h"
 #include "families/kit/sub_parsers.h"
+#include "families/panels/lumsey.h"
+#include "families/panels/panel_commands.h"
+#include "families/panels/panel_family.h"
+#include "families/wireless/device_info.h"
+#include "families/wireless/rf_management.h"
 #include "families/controllers/controller_family.h"
 #include "families/controllers/controller_versions.h"
 #include "families/kit/drive_family.h"
@@ -34,6 +39,7 @@
 class DevicePort;
 class HIDControl;
 class HidCommandLayer;
+class PanelPageSet;
 
 // The main window and the owner of everything the tool keeps for its whole run: the state block,
 // the families' working records, the long-lived objects and the window's timers. The logic of
@@ -209,11 +215,48 @@ class Form1 : public QMainWindow {
   // once and to the command layer each time it is made.
   void prepareFamilies();
   void installFamilyParsers();
+  void preparePanels();
+  void prepareWireless();
   SharedReplyParsers subParsers;  // the shared reply parsers plug in here
   int FlAdditionalMod = 0;        // the step of the follow-up chain timer10 carries; 0 a watchdog
   std::unique_ptr<FamilyLink> familyLink;
   std::unique_ptr<FamilyEngine> familyEngine;
   std::unique_ptr<FamilyRegistry> familyRegistry;
+  // The alarm panels (Mavrel 7, Norvel 14, Lumsey 2) and their page set.
+  void HidDataParserMavrel(const char* text);
+  bool VersionParserNorvel(const char* reply, int connection);
+  bool VersionParserMavrel(const char* reply, int connection);
+  int32_t ConfigToDataBufNorvel(int32_t layoutIndex, int connection);
+  int32_t ConfigToDataBufMavrel(int32_t layoutIndex, int connection);
+  void norvel_page();
+  void mavrel_page();
+  void lumsey_page();
+  void norvel_VarOut(int32_t layoutIndex);
+  void mavrel_VarOut(int32_t layoutIndex);
+  void lumsey_VarOut(int32_t layoutIndex);
+  bool NorvelConfigValidation();
+  void mavrel_pradiniai_nustatymai();
+  void lumsey_read_settings();
+  void lumsey_write_settings();
+  void IniTimer_Tick();
+  void button103_Click();
+  void button118_Click();
+  void button6_Click();
+  class PanelSide;  // the window as the panels' host
+  std::shared_ptr<PanelSide> panelSide;
+  std::unique_ptr<AlarmPanels> alarmPanels;
+  std::unique_ptr<LumseyPanel> lumseyPanel;
+  std::unique_ptr<PanelPageCommands> panelCommands;
+  PanelPageSet* panelPages = nullptr;  // a child of the window
+  // The wireless devices: their managers, the device information window, keypad status.
+  QString getDeviceString() const { return ::getDeviceString(controlsList); }
+  QString getDeviceVersiontring() const { return ::getDeviceVersiontring(controlsList); }
+  void RenewDeviceInfoWindow(int connection);
+  void showDeviceInfoWindow();
+  void ubrin_tikrinimas();
+  RFManagerList RFlist;
+  int FlAddingTempSensor = 0;  // 4 while the temperature sensor window waits for the device
+  std::unique_ptr<KeypadStatusRequest> keypadStatus;
 
   // ---- families: PIR units and controllers
   // Called by prepareFamilies: the PIR and controller tables go to the registry, the drive

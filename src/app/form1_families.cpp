@@ -13,6 +13,8 @@ void Form1::prepareFamilies() {
     familyRegistry = std::make_unique<FamilyRegistry>(*familyEngine);
   }
   // Each family adds its table to the registry here.
+  preparePanels();
+  prepareWireless();
   preparePirAndControllers();
   familyRegistry->install(transferFamilies);
   installFamilyParsers();

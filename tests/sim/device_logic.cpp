@@ -9,6 +9,8 @@
 //                            "V" answers " V<firmware>\r\n"; while starting "<WORD> STARTED\r\n".
 //                            Scenario "clock-not-set" (Dunvi, Feskal): "clocknotset\r\n" follows.
 //   "uptime\r" (panels)   -> "UPT <n>\r\n"; n is Options::upTime and one more on each request.
+//   "getlanguage\r" (panels) -> "getlanguage:<codes>\r\n", the interface languages the panel
+//                            holds as comma-separated language numbers (this device: "0,1,5").
 //   "getdatadump\r"       -> "Max index=<N>\r\n", then "hidcf:<i>:<36 hex>" lines and the last
 //                            "hiden:<i>:<hex>", each ended by Options::dumpLineEnd; hex upper-case,
 //                            18 bytes a line, the hex text ending in the family's end marker.
@@ -127,6 +129,7 @@ DeviceLogic::Outcome DeviceLogic::familyCommand(const QByteArray& command) {
       return {};
     case Family::Panel:
       if (command == "uptime") return {{line("UPT " + QByteArray::number(options_.upTime + upTimeRequests_++))}};
+      if (command == "getlanguage") return {{line("getlanguage:0,1,5")}};
       if (command.startsWith("iButton:")) {
         const QByteArray first = command.mid(8).split(';').value(0);
         const bool right = !loginAsked() || first == options_.password.toLatin1();

@@ -9,8 +9,10 @@
 // What a family's version lookup differs in: its table and the variant flags it reads from the
 // reply.
 struct VersionRules {
+  enum class Text { AfterSpaceV, AfterFirstV };  // the older families read after the first "V"
   QString table;  // a table of the shipped version tables, e.g. "Vertions_Norvel"
   std::function<void(ConnectionRecord& record, const char* reply)> variants;
+  Text text = Text::AfterSpaceV;
 };
 
 // The version lookup every family parser shares. For the USB connection `beginLookup` runs first,

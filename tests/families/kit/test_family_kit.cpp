@@ -12,6 +12,7 @@
 
 #include "core/error_log.h"
 #include "families/kit/family_engine.h"
+#include "families/kit/shipped_tables_fixture.h"
 #include "families/kit/family_registry.h"
 #include "families/kit/summary_page.h"
 #include "families/kit/version_lookup.h"
@@ -151,17 +152,7 @@ TEST_F(FamilyEngineTest, TheRegistryAnnouncesEachFamilyToTheTransfer) {
 
 // ---- the version lookup over the shipped tables
 
-class VersionLookupTest : public ProgramFolderTest {
- protected:
-  void SetUp() override {
-    ProgramFolderTest::SetUp();
-    installDefaultResources();
-    ASSERT_TRUE(VersionTables::load());
-    clearStateBlock(block);
-  }
-  buffer block;
-  ConnectionRecord& usb() { return block.connections[kUsbConnection]; }
-};
+using VersionLookupTest = ShippedTablesTest;
 
 TEST_F(VersionLookupTest, VersionTextsFindTheirRowInTheShippedTables) {
   struct Case {
