@@ -1,18 +1,14 @@
 #pragma once
 
-#include <optional>
 #include <vector>
 
 #include "core/state_block.h"
 #include "link/version_tables.h"
 
-// The version check of the older families (the drive devices Quist, Lumsey, Gaveth, Brelt):
-// major is the number right after the first "V" of the text, minor the number after the "."
-// that follows it. Both are leading digits; none reads as 0.
-std::optional<FirmwareVersion> olderFirmwareVersion(const char* text);
-
-// Clears record 0's login and start states (as every version lookup does), then returns the first
-// row of `rows` that holds the version, or -1 (also for a text without a "V").
+// The version check of the older families (the drive devices Quist, Lumsey, Gaveth, Brelt): the
+// version is the text after the first "V", read as the shared lookup reads it. Clears record 0's
+// login and start states (as every version lookup does), then returns the first row of `rows`
+// that holds the version, or -1 (also for a text without a "V").
 int checkVertionInternal(const char* text, const std::vector<Ver>& rows, ConnectionRecord& usb);
 
 // The twins over their own tables: non-zero when the text is a version of the family, namely the
