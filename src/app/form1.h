@@ -272,6 +272,7 @@ class Form1 : public QMainWindow {
   UserDatabaseSwitches userDatabaseSwitches;
   int& UDatabaseEnabled = userDatabaseSwitches.UDatabaseEnabled;
   bool& UdatabaseModified = userDatabaseSwitches.UdatabaseModified;
+  int& DuombazesIrasoDydis = userDatabaseSwitches.DuombazesIrasoDydis;
   // The older USB-drive devices.
   void quist_page();
   bool quist_read_settings();

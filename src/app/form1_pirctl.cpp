@@ -18,6 +18,7 @@ class Form1::PirControllerSide final : public PirHost, public ControllerHost, pu
     window_.timer10.start(intervalMs);
   }
   void enableAutoRequest() override { window_.AutoRequestTimer.start(); }
+  void expectRestart() override { window_.bootModeOn = 1; }
   // Stand-in: the voice windows show here once the voice concern is on the window.
   void ShowAudioWindow(int, int) override {}
   // Stand-in: the slot scan of the voice windows starts here.
@@ -118,6 +119,7 @@ bool Form1::gaveth_set_clock(const QString& year, const QString& month, const QS
 
 void Form1::brelt_page() {
   breltUnit->showPage(selectedRecord());
+  DuombazesIrasoDydis = userRecordSize(DeviceBrelt, selectedRecord().layoutIndex, userDatabaseSwitches);
   ManageTelFormatForDevice();
 }
 bool Form1::MASSBrelt_read_settings() { return breltUnit->readSettings(); }

@@ -207,8 +207,13 @@ void ControllerFamily::showPage(int deviceType) {
   const int selected = host_.SelectedDevicePage();
   link_.block.connections[selected].pageType = static_cast<uint8_t>(deviceType);
   host_.ManageTelFormatForDevice();
-  if (asksPassword(deviceType)) host_.PrepareUDatabase(selected, deviceType);
-  else host_.ShowAudioWindow(selected, deviceType);
+  if (asksPassword(deviceType)) {
+    userDatabase_.DuombazesIrasoDydis =
+        userRecordSize(deviceType, link_.block.connections[selected].layoutIndex, userDatabase_);
+    host_.PrepareUDatabase(selected, deviceType);
+  } else {
+    host_.ShowAudioWindow(selected, deviceType);
+  }
 }
 
 bool ControllerFamily::validate() {

@@ -13,6 +13,8 @@ struct UserDatabaseSwitches {
   int UDatabaseEnabled = 0;
   // The Feskal list carries valid-from times (the 56-byte record).
   bool UdatabaseModified = false;
+  // Bytes of one user record on the device, as the page shown last has it.
+  int DuombazesIrasoDydis = 16;
 };
 
 // The build of a version text: the third dotted number, its first two digits when longer;

@@ -15,6 +15,7 @@ constexpr char kGetLanguage[] = "getlanguage\r";
 constexpr char kWriteStatusRequest[] = "getptstatus\r";
 constexpr char kWriteStatusAnswer[] = "getptstatus:";
 constexpr char kServiceMode[] = "servicemode:";
+constexpr char kBootReset[] = "bootreset\r";
 }  // namespace
 
 PirFamily::PirFamily(FamilyLink& link, PirHost& host, Records records)
@@ -92,6 +93,12 @@ bool PirFamily::askSorviWriteStatus() {
   if (!link_.commands().CheckHidConnection() || !link_.send(kWriteStatusRequest)) return false;
   link_.state().FlagReadOrWrite = kSorviWriteStatusStep;
   link_.timers().requestBusyTimer.start(kWriteStatusWaitMs);
+  return true;
+}
+
+bool PirFamily::sendBootReset() {
+  if (!link_.send(kBootReset)) return false;
+  host_.expectRestart();
   return true;
 }
 

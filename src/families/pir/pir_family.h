@@ -19,6 +19,8 @@ class PirHost {
   // The follow-up chain timer10 carries after a read (step, interval).
   virtual void startFollowUpChain(int step, int intervalMs) { (void)step; (void)intervalMs; }
   virtual void enableAutoRequest() {}
+  // The unit is about to restart: its next loss is not announced (bootModeOn).
+  virtual void expectRestart() {}
 };
 
 // The Tavel (6), Ulmar (16) and Sorvi (19) PIR units over USB HID: their reply parsers as tables
@@ -70,6 +72,8 @@ class PirFamily {
   // A Sorvi from layout 5 is asked whether it can take a write ("getptstatus\r", action 23);
   // false when the unit is not such a Sorvi or the request could not be sent.
   bool askSorviWriteStatus();
+  // The page's restart command ("bootreset\r"); false when it could not be sent.
+  bool sendBootReset();
 
  private:
   FamilyTable makeTable(int deviceType);

@@ -94,6 +94,9 @@ TEST_F(ControllerSimTest, TheVersionSetsTheUserDatabaseSwitchesOnTheWayToTheRead
   readAtAttach(options);
   EXPECT_EQ(userDatabase.UDatabaseEnabled, 2);
   EXPECT_FALSE(userDatabase.UdatabaseModified);
+  family.dunvi_page();
+  EXPECT_EQ(userDatabase.DuombazesIrasoDydis, 52);
+  EXPECT_EQ(rig.usb().pageType, DeviceDunvi);
 }
 
 TEST_F(ControllerSimTest, AWrongPasswordIsAnsweredWith9638ThenThePromptUntilOneIsAccepted) {
@@ -145,6 +148,8 @@ TEST_F(ControllerSimTest, AControllerThatLostItsClockIsGivenTheTimeTheUserConfir
   sim::Options options = unit("Feskal");
   options.scenario = QStringLiteral("clock-not-set");
   readAtAttach(options);
+  family.hulmet_page();
+  EXPECT_EQ(userDatabase.DuombazesIrasoDydis, 56);  // layout 4 from build 1: valid-from times
   ASSERT_EQ(host.clockRequests.size(), 1);
   EXPECT_EQ(host.clockRequests[0].firstLine, "The device clock is not set.");
   // Text that is not a number never reaches the command.

@@ -11,8 +11,10 @@ class RecordingPirHost final : public PirHost {
  public:
   void startFollowUpChain(int step, int intervalMs) override { chain << step << intervalMs; }
   void enableAutoRequest() override { ++autoRequests; }
+  void expectRestart() override { ++restarts; }
   QList<int> chain;
   int autoRequests = 0;
+  int restarts = 0;
 };
 
 struct PirCase {
@@ -129,6 +131,34 @@ TEST_F(PirSimFixture, ASorviWithGprsActiveIsNotWritten) {
   ASSERT_TRUE(statusBecomes(64));
   EXPECT_EQ(deviceCount("writeiapbuf"), 0);
   EXPECT_EQ(rig.state.FlagReadOrWrite, HidAction::Idle);
+}
+
+TEST_F(PirSimFixture, TheRestartCommandKeepsTheNextLossQuiet) {
+  attach(unit("Tavel"));
+  ASSERT_TRUE(statusBecomes(4));
+  ASSERT_TRUE(family.sendBootReset());
+  EXPECT_EQ(host.restarts, 1);
+  EXPECT_TRUE(waitFor([&] { return deviceCount("bootreset") == 1; }, 2000));
+  server->pullCable();
+  EXPECT_TRUE(waitFor([&] { return !link->HidConnected(); }, 3000));
+  EXPECT_FALSE(family.sendBootReset());
+  EXPECT_EQ(host.restarts, 1);
+}
+
+TEST_F(PirSimFixture, ADumpLineIndexOfAnySizeIsDroppedAndTheReadGoesOn) {
+  rig.usb().deviceType = DeviceTavel;
+  rig.usb().linkState = LinkIdentified;
+  const FamilyTable& table = family.table(DeviceTavel);
+  rig.transfer.requestDump(5000);
+  engine.parse(table, "Max index=300\r\n");
+  ASSERT_EQ(rig.usb().statusCode, 3);
+  for (const char* line : {"hidcf:666666666666666666:00\r\n", "hidcf:9223372036854775807:00\r\n",
+                           "hidcf:1138:00\r\n"}) {
+    engine.parse(table, line);
+    EXPECT_EQ(rig.usb().statusCode, 3) << line;
+  }
+  EXPECT_EQ(rig.transfer.collector().receivedDigits(), 0);
+  EXPECT_TRUE(rig.transfer.collector().active());
 }
 
 TEST_F(PirSimFixture, OnlyASorviFromLayout5IsAskedBeforeItsWrite) {
