@@ -25,6 +25,7 @@
 #include "families/wireless/device_info.h"
 #include "families/wireless/rf_management.h"
 #include "families/controllers/controller_family.h"
+#include "families/controllers/controller_pages.h"
 #include "families/controllers/controller_versions.h"
 #include "families/kit/drive_family.h"
 #include "families/pir/pir_family.h"
@@ -303,6 +304,16 @@ class Form1 : public QMainWindow {
   void HIDBrelt_WriteSettings();
   // Before a Sorvi write from layout 5: "getptstatus\r"; false when it does not apply.
   bool askSorviWriteStatus();
+  // The controllers' Users page and Audio Files page, children of the window.
+  UsersPage* controllerUsersPage = nullptr;
+  AudioFilesPage* controllerAudioPage = nullptr;
+  void button37_Click() { controllerUsersPage->button37_Click(); }
+  void button36_Click() { controllerUsersPage->button36_Click(); }
+  void button50_Click() { controllerUsersPage->button50_Click(); }
+  void button51_Click() { controllerUsersPage->button51_Click(); }
+  void button38_Click() { controllerUsersPage->button38_Click(); }
+  void button39_Click() { controllerUsersPage->button39_Click(); }
+  void button260_Click() { controllerAudioPage->button260_Click(); }
   // The controllers' version rules on a connection: the matched row, or -1.
   int VersionParserDunvi(const char* reply, int connection);
   int VersionParserFeskal(const char* reply, int connection);

@@ -7,7 +7,10 @@
 #include "families/pir/quist_drive.h"
 #include "ui/shell/form4.h"
 
-class Form1::PirControllerSide final : public PirHost, public ControllerHost, public PasswordPrompt {
+class Form1::PirControllerSide final : public PirHost,
+                                       public ControllerHost,
+                                       public PasswordPrompt,
+                                       public UserListActions {
  public:
   explicit PirControllerSide(Form1& window) : window_(window) {}
 
@@ -46,6 +49,9 @@ class Form1::PirControllerSide final : public PirHost, public ControllerHost, pu
     dialog->open();
   }
 
+  // Stand-in: the user lists and the user database window take the Users page's buttons here
+  // once they are on the window (UserListActions' defaults do nothing).
+
   // The prompt of the moment: a test may have put its own in.
   void askPassword(const PasswordRequest& request, Answer answer) override {
     if (window_.passwordPrompt) window_.passwordPrompt->askPassword(request, std::move(answer));
@@ -76,12 +82,18 @@ void Form1::preparePirAndControllers() {
         *familyLink, *pirControllerSide, *pirControllerSide,
         ControllerFamily::Records{*ConfigJeltra, *ConfigDunvi, *ConfigKembro, *ConfigFeskal},
         userDatabaseSwitches);
+    controllerUsersPage = new UsersPage(*buf99, [this] { return SelectedDevicePage; }, userDatabaseSwitches,
+                                        *pirControllerSide, this);
+    controllerUsersPage->hide();
+    // Stand-in: "Save All New Audio" reaches the voice windows once they are on the window.
+    controllerAudioPage = new AudioFilesPage([] {}, this);
+    controllerAudioPage->hide();
   }
   pirFamily->addTo(*familyRegistry);
   controllerFamily->addTo(*familyRegistry);
   // The drive devices are written by their own road; the transfer hands the write over.
   auto driveWriter = [](std::function<bool()> write) {
-    TransferFamily family;
+    TransferFamily family{};  // value-initialised: the drive devices have no dump rules
     family.ownWriter = [write] { write(); };
     return family;
   };

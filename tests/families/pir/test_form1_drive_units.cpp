@@ -2,6 +2,8 @@
 // and the write command writes them back to their drives.
 #include <gtest/gtest.h>
 
+#include <QPushButton>
+
 #include "app/form1.h"
 #include "families/controllers/drive_test_folder.h"
 
@@ -71,6 +73,14 @@ TEST_F(Form1DriveTest, TheClockOfTheShownDriveDeviceIsWrittenToItsDrive) {
   EXPECT_TRUE(window->gaveth_set_clock("2027", "01", "02", "03", "04"));
   EXPECT_EQ(DriveTestFolder::read(folder + "/clock.cfg"), QByteArray("2027.01.02 03:04\0", 17));
   EXPECT_EQ(window->record(kUsbConnection).statusCode, 16);
+}
+
+TEST_F(Form1DriveTest, TheUsersPageButtonsAskForTheLinkFirst) {
+  window->button37_Click();
+  ASSERT_EQ(prompts.texts.size(), 1);
+  EXPECT_EQ(prompts.texts[0], "Comunication with Board Not Set! Check connection.");
+  EXPECT_EQ(prompts.captions[0], "Information");
+  EXPECT_FALSE(window->controllerUsersPage->saveToDeviceButton()->isEnabled());
 }
 
 }  // namespace
