@@ -10,7 +10,9 @@ namespace {
 constexpr int kStatusWriteFailed = 5;
 constexpr int kStatusNothingToReport = 19;
 constexpr int kStatusReadFailed = 20;
-constexpr int kWriteConfigCommandBytes = 24;  // "writeconfig:<password>\r" and its terminating zero
+constexpr int kPasswordDigits = 10;  // what the devices' command buffers take
+constexpr int kLogReadWatchMs = 10000;
+constexpr int kLogClearWatchMs = 15000;
 
 constexpr int kStatusClockSet = 16;
 constexpr char kClockNotSet[] = "clocknotset";
@@ -128,16 +130,45 @@ void ControllerFamily::HIDBrelt_WriteSettings() {
 }
 
 bool ControllerFamily::askWritePermission() {
+  if (!sendWithPassword("writeconfig:", "")) return false;
+  link_.timers().timer2.start(kReplyTimeoutMs);
+  return true;
+}
+
+bool ControllerFamily::sendWithPassword(const char* word, const char* rest) {
   const QString& password = link_.login.FirstPassHID;
-  const QByteArray command = "writeconfig:" + password.toLatin1() + '\r';
-  if (!isDevicePassword(password) || command.size() + 1 > kWriteConfigCommandBytes) {
+  if (!isDevicePassword(password) || password.size() > kPasswordDigits) {
     prompts().showMessage(QStringLiteral("A password may hold up to 10 digits only."),
                           QStringLiteral("Warning"), Prompts::Icon::Warning);
     return false;
   }
-  if (!link_.send(command)) return false;
-  link_.timers().timer2.start(kReplyTimeoutMs);
-  return true;
+  return link_.send(word + password.toLatin1() + rest + '\r');
+}
+
+// ---- the system log
+
+void ControllerFamily::GetLogHID110() {
+  host_.DevicePageStatus(false);
+  if (host_.SelectedDevicePage() == kRemoteConnection) {
+    host_.RemoteReadLog();
+    return;
+  }
+  if (sendWithPassword("ropen:", ",system.log")) {
+    link_.state().FlagReadOrWrite = HidAction::ReadLog;
+    link_.timers().timer10.start(kLogReadWatchMs);
+  } else {
+    host_.DevicePageStatus(true);
+  }
+}
+
+void ControllerFamily::ClearLogHID110() {
+  host_.DevicePageStatus(false);
+  if (host_.SelectedDevicePage() == kRemoteConnection) {
+    host_.RemoteClearLog(0, 0);
+    return;
+  }
+  if (sendWithPassword("clearlog:", "")) link_.timers().timer10.start(kLogClearWatchMs);
+  else host_.DevicePageStatus(true);
 }
 
 void ControllerFamily::writePermissionGranted() {

@@ -43,6 +43,10 @@ class ControllerHost {
   // The user database window of (connection, page code) takes the read configuration.
   virtual void PrepareUDatabase(int connection, int pageType) { (void)connection; (void)pageType; }
   virtual void WriteSettingsToRemote() {}
+  virtual void DevicePageStatus(bool enabled) { (void)enabled; }
+  // The remote link's log read and clear (system log: mode 0, server 0).
+  virtual void RemoteReadLog() {}
+  virtual void RemoteClearLog(int mode, int server) { (void)mode; (void)server; }
   // Asks for the date and time; the answer comes once, unconfirmed when the prompt was closed.
   virtual void askClock(const ClockRequest& request, std::function<void(const ClockAnswer&)> answer) {
     (void)request;
@@ -97,6 +101,10 @@ class ControllerFamily {
 
   // A Dunvi or Feskal write starts with the device's permission, asked with the password.
   void HIDBrelt_WriteSettings();
+  // The system log of the shown controller: read ("ropen:<password>,system.log\r") and clear
+  // ("clearlog:<password>\r"), or the remote link's requests.
+  void GetLogHID110();
+  void ClearLogHID110();
 
  private:
   FamilyTable makeTable(int deviceType);
@@ -105,6 +113,8 @@ class ControllerFamily {
   void writePermissionGranted();
   void writePermissionRefused();
   bool askWritePermission();
+  // "<word><password><rest>\r" with the remembered password, which must be digits.
+  bool sendWithPassword(const char* word, const char* rest);
   void clockNotSet();
   void setClock(const ClockAnswer& answer);
   void showPage(int deviceType);

@@ -11,6 +11,8 @@ class RecordingControllerHost final : public ControllerHost {
  public:
   void ShowAudioWindow(int connection, int deviceType) override { calls << QStringLiteral("audio:%1:%2").arg(connection).arg(deviceType); }
   void startVoiceSlotScan(int deviceType) override { calls << QStringLiteral("scan:%1").arg(deviceType); }
+  void DevicePageStatus(bool enabled) override { locked = !enabled; }
+  bool locked = false;
   void PrepareUDatabase(int connection, int pageType) override { calls << QStringLiteral("users:%1:%2").arg(connection).arg(pageType); }
   void askClock(const ClockRequest& request, std::function<void(const ClockAnswer&)> answer) override {
     clockRequests << request;
@@ -160,6 +162,22 @@ TEST_F(ControllerSimTest, AControllerThatLostItsClockIsGivenTheTimeTheUserConfir
   ASSERT_TRUE(waitFor([&] { return deviceCount("setclock2027.01.02 03:04") == 1; }, 2000));
   EXPECT_EQ(server->commands().filter("setclock").size(), 1);
   EXPECT_EQ(rig.usb().statusCode, 16);
+}
+
+TEST_F(ControllerSimTest, TheSystemLogIsAskedForAndClearedWithTheRememberedPassword) {
+  readAtAttach(unit("Dunvi"));
+  family.GetLogHID110();
+  EXPECT_EQ(rig.state.FlagReadOrWrite, HidAction::ReadLog);
+  EXPECT_EQ(rig.timer10.interval(), 10000);
+  family.ClearLogHID110();
+  EXPECT_EQ(rig.timer10.interval(), 15000);
+  ASSERT_TRUE(waitFor([&] { return deviceCount("clearlog:8517") == 1; }, 2000));
+  EXPECT_EQ(deviceCount("ropen:8517,system.log"), 1);
+  // A remembered password that is not all digits never goes out, and the page is released.
+  rig.FirstPassHID = QStringLiteral("85,17");
+  family.GetLogHID110();
+  EXPECT_FALSE(host.locked);
+  EXPECT_EQ(rig.messages.texts.last(), "A password may hold up to 10 digits only.");
 }
 
 TEST_F(ControllerSimTest, AnUnknownFirmwareIsReportedAndNotRead) {
