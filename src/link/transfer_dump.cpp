@@ -78,8 +78,10 @@ DumpCollector::Line DumpCollector::takeLine(const QByteArray& text) {
       ErrorToFile(QStringLiteral("Dump line %1 holds a character that is not a hex digit").arg(index));
       return Line::BadCharacter;
     }
-  const int64_t position = index * kDigitsPerLine;
-  if (position + digits.size() > int64_t(kHexCapacity)) {
+  // An index past the image is refused before it is multiplied: any 64-bit index may arrive.
+  const bool inside = index <= int64_t(kHexCapacity) / kDigitsPerLine;
+  const int64_t position = inside ? index * kDigitsPerLine : 0;
+  if (!inside || position + digits.size() > int64_t(kHexCapacity)) {
     ErrorToFile(QStringLiteral("Dump line %1 dropped: it would reach beyond the image").arg(index));
     return Line::Dropped;
   }
