@@ -318,6 +318,7 @@ class Form1 : public QMainWindow {
   void button103_Click();
   void button118_Click();
   void button6_Click();
+  void button260_Click();
   class PanelSide;  // the window as the panels' host
   std::shared_ptr<PanelSide> panelSide;
   std::unique_ptr<AlarmPanels> alarmPanels;
