@@ -25,6 +25,10 @@
 #include "families/panels/panel_family.h"
 #include "families/wireless/device_info.h"
 #include "families/wireless/rf_management.h"
+#include "families/controllers/controller_family.h"
+#include "families/controllers/controller_versions.h"
+#include "families/kit/drive_family.h"
+#include "families/pir/pir_family.h"
 #include "link/device_commands.h"
 #include "link/serial_port.h"
 #include "link/usb_drive.h"
@@ -334,6 +338,54 @@ class Form1 : public QMainWindow {
   RFManagerList RFlist;
   int FlAddingTempSensor = 0;  // 4 while the temperature sensor window waits for the device
   std::unique_ptr<KeypadStatusRequest> keypadStatus;
+
+  // ---- families: PIR units and controllers
+  // Called by prepareFamilies: the PIR and controller tables go to the registry, the drive
+  // devices' writers to the transfer, their pages and reads to the USB-drive link.
+  void preparePirAndControllers();
+  class PirControllerSide;  // the window as these families' host
+  std::shared_ptr<PirControllerSide> pirControllerSide;
+  std::unique_ptr<RawImageRecord> ConfigQuist;
+  std::unique_ptr<DriveFamilyAccess> driveFamilies;
+  std::unique_ptr<DriveUnit> quistUnit, gavethUnit, breltUnit;
+  std::unique_ptr<PirFamily> pirFamily;
+  std::unique_ptr<ControllerFamily> controllerFamily;
+  UserDatabaseSwitches userDatabaseSwitches;
+  int& UDatabaseEnabled = userDatabaseSwitches.UDatabaseEnabled;
+  bool& UdatabaseModified = userDatabaseSwitches.UdatabaseModified;
+  // The older USB-drive devices.
+  void quist_page();
+  bool quist_read_settings();
+  bool quist_write_settings();
+  bool quist_set_clock(const QString& year, const QString& month, const QString& day,
+                       const QString& hour, const QString& minute);
+  void gaveth_page();
+  bool gaveth_read_settings();
+  bool gaveth_write_settings();
+  bool gaveth_set_clock(const QString& year, const QString& month, const QString& day,
+                        const QString& hour, const QString& minute);
+  void brelt_page();
+  bool MASSBrelt_read_settings();
+  bool MASSBrelt_write_settings();
+  bool brelt_set_clock(const QString& year, const QString& month, const QString& day,
+                       const QString& hour, const QString& minute);
+  // The HID units' pages, checks and write steps.
+  void tavel_page();
+  void ulmar_page();
+  void sorvi_page();
+  void jeltra_page();
+  void dunvi_page();
+  void kembro_page();
+  void hulmet_page();
+  bool QuistConfigValidation();
+  bool JeltraConfigValidation();
+  bool FeskalConfigValidation();
+  void HIDBrelt_WriteSettings();
+  // Before a Sorvi write from layout 5: "getptstatus\r"; false when it does not apply.
+  bool askSorviWriteStatus();
+  // The controllers' version rules on a connection: the matched row, or -1.
+  int VersionParserDunvi(const char* reply, int connection);
+  int VersionParserFeskal(const char* reply, int connection);
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -22,6 +22,7 @@ void Form1::prepareFamilies() {
   // Each family adds its table to the registry here.
   preparePanels();
   prepareWireless();
+  preparePirAndControllers();
   familyRegistry->install(transferFamilies);
   installFamilyParsers();
 }

@@ -7,6 +7,7 @@
 //
 //   "getvertion\r"        -> "<WORD> V<firmware>\r\n", e.g. "NORVEL V1.05.0"; the bare model
 //                            "V" answers " V<firmware>\r\n"; while starting "<WORD> STARTED\r\n".
+//                            Scenario "clock-not-set" (Dunvi, Feskal): "clocknotset\r\n" follows.
 //   "uptime\r" (panels)   -> "UPT <n>\r\n"; n is Options::upTime and one more on each request.
 //   "getlanguage\r" (panels) -> "getlanguage:<codes>\r\n", the interface languages the panel
 //                            holds as comma-separated language numbers (this device: "0,1,5").
@@ -34,6 +35,8 @@
 //   "iButton:<pw>...\r" (panels) -> "iButton:ok\r\n" or "iButton:error\r\n".
 //   "getgprscfgstatus\r" (PIR units) -> "getgprscfgstatus:1\r\n" (go ahead), or with GPRS
 //                            active "getgprscfgstatus:0\r\n".
+//   "getptstatus\r" (Sorvi)  -> "getptstatus:1\r\n": the unit is ready for a configuration write.
+//   "setclock<y>.<m>.<d> <h>:<min>\r" -> nothing; the device keeps the time.
 //   Anything else gets no reply.
 //
 // The image: bytes of a fixed pattern, then (Options::imageCrc) the CRC-16/ARC of all bytes
@@ -65,7 +68,7 @@ bool isUpperHex(const QByteArray& text) {
 }  // namespace
 
 QStringList scenarioNames() {
-  return {kSilent,    kStarting,      kShortDump,   kLongDump,     kWrongEndMarker, kBadHexDump,
+  return {kClockNotSet, kSilent,    kStarting,      kShortDump,   kLongDump,     kWrongEndMarker, kBadHexDump,
           kOversizedDump, kWriteError, kCommitBusy,  kCfgErr,      kCrcError,       kNoAck,
           kPullMidRead,   kPullMidWrite, kWrongPassword, kGprsActive};
 }
@@ -110,7 +113,7 @@ DeviceLogic::Outcome DeviceLogic::handle(const QByteArray& command) {
   if (scenarioIs(kSilent) && faultNow()) return {};
   if (command == "getvertion") {
     if (scenarioIs(kStarting) && faultNow()) return {{line(model_.word + " STARTED")}};
-    return {{line(model_.word + " V" + model_.firmware.toLatin1())}};
+    return withNotices({{line(model_.word + " V" + model_.firmware.toLatin1())}});
   }
   if (command == "getdatadump") {
     if (loginAsked() && !loggedIn_) return {{loginRefusal()}};
@@ -141,7 +144,7 @@ DeviceLogic::Outcome DeviceLogic::familyCommand(const QByteArray& command) {
     case Family::Pir:
       if (command == "getgprscfgstatus")
         return {{line(scenarioIs(kGprsActive) && faultNow() ? "getgprscfgstatus:0" : "getgprscfgstatus:1")}};
-      return {};
+      return pirCommand(command);
     default: return {};
   }
 }

@@ -29,6 +29,8 @@ inline constexpr char kPullMidRead[] = "pull-mid-read";         // cable pulled 
 inline constexpr char kPullMidWrite[] = "pull-mid-write";       // pulled half-way the write lines
 inline constexpr char kWrongPassword[] = "wrong-password";      // every login refused
 inline constexpr char kGprsActive[] = "gprs-active";            // busy check answers "0"
+inline constexpr char kClockNotSet[] = "clock-not-set";         // controllers: clock lost, said
+                                                                // after the version reply
 QStringList scenarioNames();
 
 // The device's side of the text protocol: one command in, the replies out. Knows nothing of
@@ -48,6 +50,8 @@ class DeviceLogic {
 
  private:
   Outcome familyCommand(const QByteArray& command);
+  Outcome pirCommand(const QByteArray& command);  // sim_pir_controllers.cpp
+  Outcome withNotices(Outcome version) const;     // sim_pir_controllers.cpp
   Outcome dump();
   Outcome peripheralRevision(const QByteArray& which);
   struct DumpText {

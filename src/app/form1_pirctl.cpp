@@ -1,0 +1,152 @@
+// The window's side of the PIR units and the controllers: it holds their families, answers what
+// they ask of the window and forwards the operations the rest of the tool calls by name.
+#include "app/form1.h"
+
+#include "core/program_folder.h"
+#include "families/controllers/drive_controllers.h"
+#include "families/pir/quist_drive.h"
+#include "ui/shell/form4.h"
+
+class Form1::PirControllerSide final : public PirHost, public ControllerHost, public PasswordPrompt {
+ public:
+  explicit PirControllerSide(Form1& window) : window_(window) {}
+
+  int SelectedDevicePage() const override { return window_.SelectedDevicePage; }
+  void ManageTelFormatForDevice() override { window_.ManageTelFormatForDevice(); }
+  void startFollowUpChain(int step, int intervalMs) override {
+    window_.FlAdditionalMod = step;
+    window_.timer10.start(intervalMs);
+  }
+  void enableAutoRequest() override { window_.AutoRequestTimer.start(); }
+  // Stand-in: the voice windows show here once the voice concern is on the window.
+  void ShowAudioWindow(int, int) override {}
+  // Stand-in: the slot scan of the voice windows starts here.
+  void startVoiceSlotScan(int) override {}
+  // Stand-in: the user database window takes the configuration here once it exists.
+  void PrepareUDatabase(int, int) override {}
+  // Stand-in: the remote link's write starts here once the remote link is built.
+  void WriteSettingsToRemote() override {}
+
+  // The Form4 clock prompt, modal to the window without blocking the link.
+  void askClock(const ClockRequest& request, std::function<void(const ClockAnswer&)> answer) override {
+    auto* dialog = new Form4(&window_);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->RodomasPranesimas = Form4::ClockMode;
+    dialog->LangoPav = request.title;
+    dialog->InfoMsg = request.firstLine;
+    dialog->InfoMsgNext = request.secondLine;
+    dialog->Button1_Str = request.confirmText;
+    dialog->Button2_Str = request.closeText;
+    dialog->IconPlace = ProgramFolder::file(QStringLiteral("Resources/Pictures/warning_icon.png"));
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, answer = std::move(answer)](int) {
+      answer(ClockAnswer{dialog->ContinueOrClose, dialog->TimeYear, dialog->TimeMonth, dialog->TimeDay,
+                         dialog->TimeHour, dialog->TimeMinute});
+    });
+    dialog->open();
+  }
+
+  // The prompt of the moment: a test may have put its own in.
+  void askPassword(const PasswordRequest& request, Answer answer) override {
+    if (window_.passwordPrompt) window_.passwordPrompt->askPassword(request, std::move(answer));
+  }
+
+ private:
+  Form1& window_;
+};
+
+void Form1::preparePirAndControllers() {
+  if (!pirControllerSide) {
+    pirControllerSide = std::make_shared<PirControllerSide>(*this);
+    ConfigQuist = std::make_unique<RawImageRecord>();
+    // Nothing is read yet: no family may write back what its record happens to hold.
+    for (RawImageRecord* image : {ConfigTavel.get(), ConfigUlmar.get(), ConfigSorvi.get(), ConfigJeltra.get(),
+                                  ConfigDunvi.get(), ConfigKembro.get(), ConfigFeskal.get(),
+                                  ConfigGaveth.get(), ConfigBrelt.get(), ConfigQuist.get()}) {
+      image->size = 0;
+      image->layoutIndex = -1;
+    }
+    driveFamilies = std::make_unique<DriveFamilyAccess>(usbDrive, *buf99);
+    quistUnit = std::make_unique<DriveUnit>(*driveFamilies, quistDrive(), *ConfigQuist, QStringLiteral("Quist"));
+    gavethUnit = std::make_unique<DriveUnit>(*driveFamilies, gavethDrive(), *ConfigGaveth, QStringLiteral("Gaveth"));
+    breltUnit = std::make_unique<DriveUnit>(*driveFamilies, breltDrive(), *ConfigBrelt, QStringLiteral("Brelt"));
+    pirFamily = std::make_unique<PirFamily>(*familyLink, *pirControllerSide,
+                                            PirFamily::Records{*ConfigTavel, *ConfigUlmar, *ConfigSorvi});
+    controllerFamily = std::make_unique<ControllerFamily>(
+        *familyLink, *pirControllerSide, *pirControllerSide,
+        ControllerFamily::Records{*ConfigJeltra, *ConfigDunvi, *ConfigKembro, *ConfigFeskal},
+        userDatabaseSwitches);
+  }
+  pirFamily->addTo(*familyRegistry);
+  controllerFamily->addTo(*familyRegistry);
+  // The drive devices are written by their own road; the transfer hands the write over.
+  auto driveWriter = [](std::function<bool()> write) {
+    TransferFamily family;
+    family.ownWriter = [write] { write(); };
+    return family;
+  };
+  transferFamilies.add(DeviceQuist, driveWriter([this] { return quist_write_settings(); }));
+  transferFamilies.add(DeviceGaveth, driveWriter([this] { return gaveth_write_settings(); }));
+  transferFamilies.add(DeviceBrelt, driveWriter([this] { return MASSBrelt_write_settings(); }));
+  oldUsbPages.quist = [this] { quist_page(); quist_read_settings(); };
+  oldUsbPages.gaveth = [this] { gaveth_page(); gaveth_read_settings(); };
+  oldUsbPages.brelt = [this] { brelt_page(); MASSBrelt_read_settings(); };
+}
+
+// ---- the older USB-drive devices
+
+void Form1::quist_page() {
+  quistUnit->showPage(selectedRecord());
+  ManageTelFormatForDevice();
+}
+bool Form1::quist_read_settings() { return quistUnit->readSettings(); }
+bool Form1::quist_write_settings() { return quistUnit->writeSettings(); }
+bool Form1::quist_set_clock(const QString& year, const QString& month, const QString& day,
+                            const QString& hour, const QString& minute) {
+  return quistUnit->setClock(year, month, day, hour, minute);
+}
+
+void Form1::gaveth_page() {
+  gavethUnit->showPage(selectedRecord());
+  ManageTelFormatForDevice();
+}
+bool Form1::gaveth_read_settings() { return gavethUnit->readSettings(); }
+bool Form1::gaveth_write_settings() { return gavethUnit->writeSettings(); }
+bool Form1::gaveth_set_clock(const QString& year, const QString& month, const QString& day,
+                             const QString& hour, const QString& minute) {
+  return gavethUnit->setClock(year, month, day, hour, minute);
+}
+
+void Form1::brelt_page() {
+  breltUnit->showPage(selectedRecord());
+  ManageTelFormatForDevice();
+}
+bool Form1::MASSBrelt_read_settings() { return breltUnit->readSettings(); }
+bool Form1::MASSBrelt_write_settings() { return breltUnit->writeSettings(); }
+bool Form1::brelt_set_clock(const QString& year, const QString& month, const QString& day,
+                            const QString& hour, const QString& minute) {
+  return breltUnit->setClock(year, month, day, hour, minute);
+}
+
+// ---- the HID units
+
+void Form1::tavel_page() { pirFamily->tavel_page(); }
+void Form1::ulmar_page() { pirFamily->ulmar_page(); }
+void Form1::sorvi_page() { pirFamily->sorvi_page(); }
+void Form1::jeltra_page() { controllerFamily->jeltra_page(); }
+void Form1::dunvi_page() { controllerFamily->dunvi_page(); }
+void Form1::kembro_page() { controllerFamily->kembro_page(); }
+void Form1::hulmet_page() { controllerFamily->hulmet_page(); }
+bool Form1::QuistConfigValidation() { return pirFamily->QuistConfigValidation(); }
+bool Form1::JeltraConfigValidation() { return controllerFamily->JeltraConfigValidation(); }
+bool Form1::FeskalConfigValidation() { return controllerFamily->FeskalConfigValidation(); }
+void Form1::HIDBrelt_WriteSettings() { controllerFamily->HIDBrelt_WriteSettings(); }
+bool Form1::askSorviWriteStatus() { return pirFamily->askSorviWriteStatus(); }
+
+int Form1::VersionParserDunvi(const char* reply, int connection) {
+  return ::VersionParserDunvi(reply, connection, record(connection), familyLink->beginVersionLookup,
+                              userDatabaseSwitches);
+}
+int Form1::VersionParserFeskal(const char* reply, int connection) {
+  return ::VersionParserFeskal(reply, connection, record(connection), familyLink->beginVersionLookup,
+                               userDatabaseSwitches);
+}

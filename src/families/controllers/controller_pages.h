@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+#include "core/state_block.h"
+#include "families/controllers/controller_versions.h"
+
+namespace Ui {
+class UsersPage;
+class AudioFilesPage;
+}  // namespace Ui
+class QPushButton;
+class QTabWidget;
+
+// What the Users page's buttons hand over to: the user lists and the user database window.
+class UserListActions {
+ public:
+  virtual ~UserListActions() = default;
+  virtual void brelt_read_telnum() {}
+  virtual void brelt_save_tofile() {}
+  virtual void HID_Userdata() {}
+  virtual void HID_DataPASS() {}
+  virtual void UDatabaseSaveRecordsToDevice() {}
+  virtual bool userDatabaseWindowInUse() const { return false; }
+  // The user database window of (page code, connection) is told the link is gone.
+  virtual void userDatabaseConnectionStatus(int pageType, int connection, bool connected) {
+    (void)pageType; (void)connection; (void)connected;
+  }
+  virtual void brelt_add_new_tel() {}
+  virtual void brelt_remove_number() {}
+  virtual void brelt_delete_all_numbers() {}
+  virtual void findUser() {}
+};
+
+// The controllers' "Users" page: its buttons and where each one goes.
+class UsersPage : public QWidget {
+  Q_OBJECT
+
+ public:
+  UsersPage(buffer& block, std::function<int()> selectedPage, const UserDatabaseSwitches& switches,
+            UserListActions& actions, QWidget* parent = nullptr);
+  ~UsersPage() override;
+
+  void button37_Click();  // "Load from device"
+  void button36_Click();  // "Save To Device"
+  void button50_Click() { actions_.brelt_add_new_tel(); }
+  void button51_Click() { actions_.brelt_remove_number(); }
+  void button38_Click() { actions_.brelt_delete_all_numbers(); }
+  void button39_Click() { actions_.findUser(); }
+
+  QPushButton* saveToDeviceButton() const;
+
+ private:
+  bool linkIsSet();
+
+  std::unique_ptr<Ui::UsersPage> ui_;
+  buffer& block_;
+  std::function<int()> selectedPage_;
+  const UserDatabaseSwitches& switches_;
+  UserListActions& actions_;
+};
+
+// The controllers' "Audio Files" page: the voice window's host tabs and "Save All New Audio".
+class AudioFilesPage : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit AudioFilesPage(std::function<void()> saveAllNewAudio, QWidget* parent = nullptr);
+  ~AudioFilesPage() override;
+
+  // The tab control the voice windows put their pages in.
+  QTabWidget* hostTabs() const;
+  QTabWidget* tabControl17() const;
+  void button260_Click() { if (saveAllNewAudio_) saveAllNewAudio_(); }
+
+ private:
+  std::unique_ptr<Ui::AudioFilesPage> ui_;
+  std::function<void()> saveAllNewAudio_;
+};

@@ -1,0 +1,73 @@
+// The window with its own timers against a simulated Sorvi: read at attach, asked before its
+// write, written back unchanged.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include "app/form1.h"
+#include "link/hid_control.h"
+#include "link/sim_port.h"
+#include "link/version_tables.h"
+#include "sim/sim_server.h"
+#include "support/program_folder_fixture.h"
+#include "support/recording_prompts.h"
+
+namespace {
+
+class Form1PirTest : public ProgramFolderTest {
+ protected:
+  void SetUp() override {
+    ProgramFolderTest::SetUp();
+    installDefaultResources();
+  }
+  void TearDown() override {
+    window.reset();
+    server.reset();
+    ProgramFolderTest::TearDown();
+    VersionTables::load();
+  }
+  bool waitFor(const std::function<bool()>& done, int ms = 10000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms) {
+      if (window->usbtool) window->usbtool->HIDtimer_Tick();
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return done();
+  }
+
+  RecordingPrompts prompts;
+  std::unique_ptr<sim::SimServer> server;
+  std::unique_ptr<Form1> window;
+};
+
+TEST_F(Form1PirTest, ASorviIsReadAtAttachAndWrittenBackThroughTheWindow) {
+  sim::Options options;
+  options.model = QStringLiteral("Sorvi");
+  options.imageSize = 1200;
+  options.imageCrc = true;
+  server = std::make_unique<sim::SimServer>(options);
+  const QString socket = path(QStringLiteral("device.sock"));
+  ASSERT_TRUE(server->start(socket));
+  window = std::make_unique<Form1>();
+  window->PreparingMovra();
+  window->startHidLink(std::make_unique<SimPort>(socket));
+  ConnectionRecord& usb = window->record(kUsbConnection);
+  ASSERT_TRUE(waitFor([&] { return window->ConfigSorvi->size == 1200; })) << usb.statusCode;
+  const QByteArray stored = server->storedImage();
+  EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(window->ConfigSorvi->image), 1200), stored);
+  EXPECT_EQ(window->FlAdditionalMod, 1);
+  EXPECT_EQ(window->pirFamily->page(DeviceSorvi).sizeText(), "1200 bytes");
+
+  window->SelectedDevicePage = kUsbConnection;
+  ASSERT_TRUE(window->askSorviWriteStatus());
+  ASSERT_TRUE(waitFor([&] { return server->commands().contains("writeiapbuf"); }));
+  ASSERT_TRUE(waitFor([&] { return window->FlagReadOrWrite == HidAction::Idle && !window->timer2.isActive(); }));
+  EXPECT_EQ(usb.statusCode, 2);
+  EXPECT_EQ(server->storedImage(), stored);
+  EXPECT_TRUE(server->commands().contains("getptstatus"));
+  EXPECT_TRUE(prompts.texts.isEmpty()) << prompts.texts.join('|').toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,19 @@
+// The PIR units' and the controllers' own commands and notices beyond the dump, the write and
+// the busy check.
+#include "device_logic.h"
+
+namespace sim {
+
+DeviceLogic::Outcome DeviceLogic::pirCommand(const QByteArray& command) {
+  // Only the Sorvi is asked whether it can take a write now.
+  if (command == "getptstatus" && model_.word == "SORVI") return {{"getptstatus:1\r\n"}};
+  return {};
+}
+
+// A controller that lost its clock says so right after it named itself.
+DeviceLogic::Outcome DeviceLogic::withNotices(Outcome version) const {
+  if (model_.family == Family::Controller && scenarioIs(kClockNotSet)) version.replies << "clocknotset\r\n";
+  return version;
+}
+
+}  // namespace sim
