@@ -318,6 +318,8 @@ class Form1 : public QMainWindow {
   void mavrel_pradiniai_nustatymai();
   void lumsey_read_settings();
   void lumsey_write_settings();
+  void lumsey_set_clock(const QString& year, const QString& month, const QString& day,
+                        const QString& hour, const QString& minute);
   void IniTimer_Tick();
   void button103_Click();
   void button118_Click();

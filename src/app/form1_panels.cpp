@@ -57,7 +57,7 @@ void Form1::preparePanels() {
   const PanelTimers timers{IniTimer, AutoRequestTimer, FlAdditionalMod};
   alarmPanels = std::make_unique<AlarmPanels>(*familyEngine, timers, *panelSide, *ConfigMavrel, *ConfigNorvel);
   alarmPanels->validation = [this] { return NorvelConfigValidation(); };
-  lumseyPanel = std::make_unique<LumseyPanel>(*buf99, usbDrive, serialLink, *panelSide);
+  lumseyPanel = std::make_unique<LumseyPanel>(*buf99, *driveFamilies, serialLink, *panelSide);
   panelCommands = std::make_unique<PanelPageCommands>(*familyLink, timers, *panelSide);
   familyRegistry->add(AlarmPanels::kMavrel, alarmPanels->mavrelTable());
   familyRegistry->add(AlarmPanels::kNorvel, alarmPanels->norvelTable());
@@ -164,6 +164,10 @@ void Form1::lumsey_VarOut(int32_t layoutIndex) {
 
 void Form1::lumsey_read_settings() { lumseyPanel->lumsey_read_settings(panelPages->lumseyOverSerial()); }
 void Form1::lumsey_write_settings() { lumseyPanel->lumsey_write_settings(panelPages->lumseyOverSerial()); }
+void Form1::lumsey_set_clock(const QString& year, const QString& month, const QString& day,
+                             const QString& hour, const QString& minute) {
+  lumseyPanel->lumsey_set_clock(year, month, day, hour, minute, panelPages->lumseyOverSerial());
+}
 
 // The image is kept as read, so it exposes no zone or output names to check.
 bool Form1::NorvelConfigValidation() {
