@@ -432,10 +432,13 @@ class Form1 : public QMainWindow {
   void mavrel_pradiniai_nustatymai();
   void lumsey_read_settings();
   void lumsey_write_settings();
+  void lumsey_set_clock(const QString& year, const QString& month, const QString& day,
+                        const QString& hour, const QString& minute);
   void IniTimer_Tick();
   void button103_Click();
   void button118_Click();
   void button6_Click();
+  void button260_Click();
   class PanelSide;  // the window as the panels' host
   std::shared_ptr<PanelSide> panelSide;
   std::unique_ptr<AlarmPanels> alarmPanels;

@@ -19,10 +19,11 @@ void Form1::prepareFamilies() {
                              }});
     timer10.callOnTimeout(this, &Form1::timer10_Tick);
   }
-  // Each family adds its table to the registry here.
+  // Each family adds its table to the registry here. The PIR units and controllers come first:
+  // they make the drive families' access the Lumsey panel reads through as well.
+  preparePirAndControllers();
   preparePanels();
   prepareWireless();
-  preparePirAndControllers();
   familyRegistry->install(transferFamilies);
   installFamilyParsers();
 }

@@ -11,6 +11,8 @@
 
 namespace {
 constexpr int kVoiceChoices = 16;
+// The panels' main settings convert device names in the Cyrillic window.
+constexpr int32_t kCyrillicTextWindow = 1040;
 const QRect kPageSetArea(3, 101, 765, 545);
 }  // namespace
 
@@ -55,7 +57,7 @@ void Form1::preparePanels() {
   const PanelTimers timers{IniTimer, AutoRequestTimer, FlAdditionalMod};
   alarmPanels = std::make_unique<AlarmPanels>(*familyEngine, timers, *panelSide, *ConfigMavrel, *ConfigNorvel);
   alarmPanels->validation = [this] { return NorvelConfigValidation(); };
-  lumseyPanel = std::make_unique<LumseyPanel>(*buf99, usbDrive, serialLink, *panelSide);
+  lumseyPanel = std::make_unique<LumseyPanel>(*buf99, *driveFamilies, serialLink, *panelSide);
   panelCommands = std::make_unique<PanelPageCommands>(*familyLink, timers, *panelSide);
   familyRegistry->add(AlarmPanels::kMavrel, alarmPanels->mavrelTable());
   familyRegistry->add(AlarmPanels::kNorvel, alarmPanels->norvelTable());
@@ -81,6 +83,7 @@ void Form1::mavrel_pradiniai_nustatymai() {
   QStringList choices{linkWindow.text("none_str", QStringLiteral("None"))};
   for (int slot = 1; slot <= kVoiceChoices; ++slot) choices << QString::number(slot);
   panelPages->zoneGrids().setVoiceChoices(choices);
+  connect(panelPages, &PanelPageSet::saveAllNewAudio, this, &Form1::button260_Click);
   connect(panelPages, &PanelPageSet::readLog, this, &Form1::button103_Click);
   connect(panelPages, &PanelPageSet::clearLog, this, &Form1::button118_Click);
   connect(panelPages, &PanelPageSet::refreshLan, this, &Form1::button6_Click);
@@ -108,6 +111,9 @@ void Form1::IniTimer_Tick() { alarmPanels->IniTimer_Tick(); }
 void Form1::button103_Click() { panelCommands->button103_Click(); }
 void Form1::button118_Click() { panelCommands->button118_Click(); }
 void Form1::button6_Click() { panelCommands->button6_Click(); }
+void Form1::button260_Click() {
+  // Stand-in: the voice window saves every new voice record of the Norvel here.
+}
 
 // ---- the pages
 
@@ -127,6 +133,7 @@ void Form1::mavrel_page() { showPanelPages(*this, PanelPageSet::Panel::Mavrel, A
 void Form1::lumsey_page() { showPanelPages(*this, PanelPageSet::Panel::Lumsey, LumseyPanel::kLumseyType); }
 
 void Form1::norvel_VarOut(int32_t layoutIndex) {
+  selectedRecord().textWindowBase = kCyrillicTextWindow;
   alarmPanels->norvel_VarOut(layoutIndex, SelectedDevicePage);
   // The image's own admin code is not known: the password the device last took stands for it
   // (the one the login starts with, the default, when the device asked none).
@@ -143,6 +150,7 @@ void Form1::norvel_VarOut(int32_t layoutIndex) {
 }
 
 void Form1::mavrel_VarOut(int32_t layoutIndex) {
+  selectedRecord().textWindowBase = kCyrillicTextWindow;
   alarmPanels->mavrel_VarOut(layoutIndex, SelectedDevicePage);
   panelPages->summary(PanelPageSet::Panel::Mavrel)
       .showImage(QStringLiteral("Mavrel"), selectedRecord(), alarmPanels->image(AlarmPanels::kMavrel));
@@ -156,6 +164,10 @@ void Form1::lumsey_VarOut(int32_t layoutIndex) {
 
 void Form1::lumsey_read_settings() { lumseyPanel->lumsey_read_settings(panelPages->lumseyOverSerial()); }
 void Form1::lumsey_write_settings() { lumseyPanel->lumsey_write_settings(panelPages->lumseyOverSerial()); }
+void Form1::lumsey_set_clock(const QString& year, const QString& month, const QString& day,
+                             const QString& hour, const QString& minute) {
+  lumseyPanel->lumsey_set_clock(year, month, day, hour, minute, panelPages->lumseyOverSerial());
+}
 
 // The image is kept as read, so it exposes no zone or output names to check.
 bool Form1::NorvelConfigValidation() {

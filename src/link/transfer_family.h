@@ -12,8 +12,8 @@
 // What a family's dump differs in.
 struct DumpRules {
   QByteArray endMarker;   // the end marker's bytes as eight upper-case hex digits
-  int lineTimeoutMs;      // reply time-out after "Max index=" and after every dump line
-  bool marksLinesArriving;  // FlagReadOrWrite becomes 19 while the lines arrive
+  int lineTimeoutMs = 0;  // reply time-out after "Max index=" and after every dump line
+  bool marksLinesArriving = false;  // FlagReadOrWrite becomes 19 while the lines arrive
 };
 
 namespace Dump {

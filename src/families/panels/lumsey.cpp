@@ -1,5 +1,6 @@
 #include "families/panels/lumsey.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/error_log.h"
@@ -12,8 +13,8 @@ constexpr int32_t kReadOk = 4;
 constexpr int32_t kWriteOk = 2;
 constexpr int32_t kWriteError = 5;
 constexpr int32_t kReadError = 20;
-const QString kConfigFile = QStringLiteral("sys.cfg");
-const QString kVersionFile = QStringLiteral("version.ini");
+constexpr int32_t kClockSet = 16;
+constexpr int32_t kNothingToReport = 19;
 constexpr char kSerialVersion[] = "getvertion\r";
 constexpr char kSerialDump[] = "getdatadump\r";
 constexpr char kSerialWrite[] = "setdatadump:";
@@ -27,7 +28,7 @@ QString LumseyHost::text(const char* name, const char* english) const {
   return translated.isEmpty() ? QString::fromUtf8(english) : translated;
 }
 
-LumseyPanel::LumseyPanel(buffer& block, UsbDriveLink& drive, SerialLink& serial, LumseyHost& host)
+LumseyPanel::LumseyPanel(buffer& block, DriveFamilyAccess& drive, SerialLink& serial, LumseyHost& host)
     : block_(block), drive_(drive), serial_(serial), host_(host) {
   image_.size = 0;
   image_.layoutIndex = -1;
@@ -37,45 +38,49 @@ bool LumseyPanel::lumsey_pradzia() const {
   return !VersionTables::rows(kLumseyVersions.table).empty();
 }
 
+// The drive holds "sys.cfg" whole, its firmware in "version.ini".
+const DriveFamily& LumseyPanel::driveFamily() {
+  static const DriveFamily family{kLumseyType,
+                                  [](const char* line, ConnectionRecord& usb) {
+                                    return lookUpFamilyVersion(kLumseyVersions, line, kUsbConnection, usb, {})
+                                               ? usb.layoutIndex + 1
+                                               : 0;
+                                  },
+                                  kImageBytes, true};
+  return family;
+}
+
 void LumseyPanel::lumsey_read_settings(bool overSerial) {
   try {
-    if (!(overSerial ? readOverSerial() : readFromDrive())) return;
-    ConnectionRecord& record = usb();
-    record.deviceType = kLumseyType;
-    record.linkState = LinkIdentified;
-    record.pageLoaded = 1;
-    lumsey_VarOut(record.layoutIndex);
-    std::memcpy(record.configImage, block_.readImage, kImageSize);
-    host_.showLumseyPage();
-    record.setStatus(kReadOk);
+    if (overSerial ? readOverSerial() : drive_.readSettings(driveFamily(), image_)) readDone();
   } catch (const std::exception& error) {
     ErrorToFile(error, "lumsey_read_settings");
     usb().setStatus(kReadError);
   }
 }
 
-bool LumseyPanel::readFromDrive() {
-  const QString notSet = host_.text("CoNotSetMsg_str", "Comunication with Board Not Set! Check connection.");
-  if (drive_.DiskCk(usb()) != 1) {
-    fail(notSet);
-    return false;
-  }
-  const std::optional<QByteArray> version = drive_.readDeviceFile(kVersionFile);
-  const std::optional<QByteArray> config = drive_.readDeviceFile(kConfigFile);
-  if (!version || !config) {
-    fail(notSet);
-    return false;
-  }
-  return takeVersion(*version) && takeImage(*config);
+void LumseyPanel::readDone() {
+  ConnectionRecord& record = usb();
+  record.deviceType = kLumseyType;
+  record.linkState = LinkIdentified;
+  record.pageLoaded = 1;
+  lumsey_VarOut(record.layoutIndex);
+  std::memcpy(record.configImage, block_.readImage, kImageSize);
+  host_.showLumseyPage();
+  record.setStatus(kReadOk);
+}
+
+bool LumseyPanel::openSerial() {
+  if (ComPort_262 && serial_.isOpen()) return true;
+  ComPort_262 = serial_.com_port() == 1;
+  return ComPort_262;
 }
 
 bool LumseyPanel::readOverSerial() {
-  if (serial_.com_port() != 1) {
-    ComPort_262 = false;
+  if (!openSerial()) {
     fail(host_.text("CoNotSetMsg_str", "Comunication with Board Not Set! Check connection."));
     return false;
   }
-  ComPort_262 = true;
   const QString noReply = host_.text("un_read_data", "Failed to read data. Please try again.");
   const std::optional<QByteArray> version = serialExchange(kSerialVersion);
   if (!version) {
@@ -131,23 +136,40 @@ void LumseyPanel::lumsey_VarOut(int32_t layoutIndex) {
 }
 
 void LumseyPanel::lumsey_write_settings(bool overSerial) {
-  ConnectionRecord& record = usb();
-  if (image_.size != kImageBytes) {
-    record.setStatus(kWriteError);
+  if (!overSerial) {
+    drive_.writeSettings(driveFamily(), image_);
     return;
   }
-  const QByteArray bytes(reinterpret_cast<const char*>(image_.image), kImageBytes);
+  ConnectionRecord& record = usb();
   bool written = false;
-  if (!overSerial) {
-    written = drive_.DiskCk(record) == 1 && drive_.writeDeviceFile(kConfigFile, bytes);
-  } else if (ComPort_262 || serial_.com_port() == 1) {
-    ComPort_262 = true;
-    const QByteArray command = kSerialWrite + bytes.toHex().toUpper() + "\r";
-    const std::optional<QByteArray> reply = serialExchange(command.constData());
+  if (image_.size == kImageBytes && openSerial()) {
+    const QByteArray bytes(reinterpret_cast<const char*>(image_.image), kImageBytes);
+    const std::optional<QByteArray> reply =
+        serialExchange((kSerialWrite + bytes.toHex().toUpper() + "\r").constData());
     written = reply && reply->contains("setdatadump:ok");
   }
   record.setStatus(written ? kWriteOk : kWriteError);
-  if (!written) ErrorToFile(QStringLiteral("Lumsey configuration was not written"));
+  if (!written) ErrorToFile(QStringLiteral("Lumsey configuration was not written over the serial port"));
+}
+
+void LumseyPanel::lumsey_set_clock(const QString& year, const QString& month, const QString& day,
+                                   const QString& hour, const QString& minute, bool overSerial) {
+  // Only digits go into the clock file or the command.
+  for (const QString* part : {&year, &month, &day, &hour, &minute}) {
+    if (part->isEmpty() || !std::all_of(part->begin(), part->end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+      usb().setStatus(kNothingToReport);
+      return;
+    }
+  }
+  if (!overSerial) {
+    drive_.setClock(driveFamily(), year, month, day, hour, minute);
+    return;
+  }
+  const QByteArray command = "setclock:" +
+                             DriveFamilyAccess::clockFileContent(year, month, day, hour, minute).chopped(1) +
+                             "\r";
+  const std::optional<QByteArray> reply = openSerial() ? serialExchange(command.constData()) : std::nullopt;
+  usb().setStatus(reply && reply->contains("setclock:ok") ? kClockSet : kNothingToReport);
 }
 
 void LumseyPanel::fail(const QString& message) {

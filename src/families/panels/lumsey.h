@@ -7,6 +7,7 @@
 
 #include "core/raw_image_record.h"
 #include "core/state_block.h"
+#include "families/kit/drive_family.h"
 #include "families/kit/version_lookup.h"
 #include "link/serial_port.h"
 #include "link/usb_drive.h"
@@ -21,17 +22,23 @@ class LumseyHost {
 };
 
 // The Lumsey panel: its configuration is the 1,024-byte file "sys.cfg" on the drive the panel
-// shows itself as, with its firmware in "version.ini"; or the same over the serial port.
+// shows itself as, with its firmware in "version.ini"; or the same over the serial port, where
+// "getvertion\r" answers the version line, "getdatadump\r" the image as 2,048 hex digits on one
+// line, "setdatadump:<hex>\r" takes it back ("setdatadump:ok") and "setclock:<year>.<month>.<day>
+// <hour>:<minute>\r" sets the clock ("setclock:ok"), every reply ended by a line feed.
 class LumseyPanel {
  public:
   static constexpr int32_t kImageBytes = 1024;
   static constexpr int kSerialIdleReads = 10;
   static constexpr int kLumseyType = 2;
 
-  LumseyPanel(buffer& block, UsbDriveLink& drive, SerialLink& serial, LumseyHost& host);
+  LumseyPanel(buffer& block, DriveFamilyAccess& drive, SerialLink& serial, LumseyHost& host);
 
   void lumsey_read_settings(bool overSerial);
   void lumsey_write_settings(bool overSerial);
+  // The clock file on the drive, or "setclock:" over the serial port; status 16 when set.
+  void lumsey_set_clock(const QString& year, const QString& month, const QString& day,
+                        const QString& hour, const QString& minute, bool overSerial);
   bool lumsey_pradzia() const;  // the table is there with its ten rows
   // Keeps readImage as the Lumsey record (the page's decoding of the layout).
   void lumsey_VarOut(int32_t layoutIndex);
@@ -41,15 +48,17 @@ class LumseyPanel {
 
  private:
   ConnectionRecord& usb() { return block_.connections[kUsbConnection]; }
-  bool readFromDrive();
   bool readOverSerial();
+  bool openSerial();
+  void readDone();
   std::optional<QByteArray> serialExchange(const char* command);
   bool takeVersion(const QByteArray& text);
   bool takeImage(const QByteArray& bytes);
+  static const DriveFamily& driveFamily();
   void fail(const QString& message);
 
   buffer& block_;
-  UsbDriveLink& drive_;
+  DriveFamilyAccess& drive_;
   SerialLink& serial_;
   LumseyHost& host_;
   RawImageRecord image_;

@@ -77,15 +77,12 @@ FamilyTable AlarmPanels::tableFor(int deviceType) {
   transfer.dump = Dump::kPanels;
   transfer.login = LoginFamily::Panels;
   transfer.validate = [this] { return validation && validation(); };
+  // The transfer writes the USB device; the remote link writes by a road of its own.
   transfer.encode = [this, deviceType](int32_t layoutIndex) {
-    const int connection = link_.transfer.usbRecord().deviceType == deviceType ? kUsbConnection
-                                                                                : kRemoteConnection;
-    return deviceType == kMavrel ? ConfigToDataBufMavrel(layoutIndex, connection)
-                                 : ConfigToDataBufNorvel(layoutIndex, connection);
+    return deviceType == kMavrel ? ConfigToDataBufMavrel(layoutIndex, kUsbConnection)
+                                 : ConfigToDataBufNorvel(layoutIndex, kUsbConnection);
   };
   transfer.decoded = [this, deviceType](int32_t length) { decoded(deviceType, length); };
-  // A write of one part is over once acknowledged; the next write is a whole one again.
-  transfer.written = [this] { link_.usb().writeScope = 0; };
   table.keywords = keywords(deviceType);
   return table;
 }

@@ -60,6 +60,9 @@ class AlarmPanels {
 
   AlarmPanels(FamilyEngine& engine, PanelTimers timers, PanelHost& host,
               RawImageRecord& mavrelImage, RawImageRecord& norvelImage);
+  // Its tables' actions point back at it.
+  AlarmPanels(const AlarmPanels&) = delete;
+  AlarmPanels& operator=(const AlarmPanels&) = delete;
 
   void HidDataParserMavrel(const char* text);
   bool VersionParserNorvel(const char* reply, int connection);

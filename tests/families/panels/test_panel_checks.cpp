@@ -176,10 +176,11 @@ class LumseyTest : public ShippedTablesTest {
   QByteArray image;
   std::shared_ptr<FolderVolumes> volumes = std::make_shared<FolderVolumes>();
   UsbDriveLink drive{volumes};
+  DriveFamilyAccess driveAccess{drive, block};
   QStringList ports;
   SerialLink serial{[this] { return ports; }};
   LumseyHost host;
-  LumseyPanel lumsey{block, drive, serial, host};
+  LumseyPanel lumsey{block, driveAccess, serial, host};
   RecordingPrompts shown;
   int master = -1, slave = -1;
   std::thread responder;
@@ -211,8 +212,9 @@ TEST_F(LumseyTest, AWrongDriveReadFailsWithItsMessageAndKeepsNothing) {
     const char* message;
   };
   const Case cases[] = {
-      {"LUMSEY V1.04", QByteArray(1000, 'a'), "Config structure is corrupted"},
-      {"LUMSEY V2.04", QByteArray(1024, 'a'), "This firmware version is not supported. (V2.04)"},
+      {"LUMSEY V1.04", QByteArray(1000, 'a'),
+       "The device's sys.cfg holds 1000 bytes, fewer than its configuration's 1024."},
+      {"LUMSEY V2.04", QByteArray(1024, 'a'), "Firmware version \"LUMSEY V2.04\" of this device is not supported."},
   };
   usb().pageType = LumseyPanel::kLumseyType;
   for (const Case& c : cases) {
@@ -228,6 +230,32 @@ TEST_F(LumseyTest, AWrongDriveReadFailsWithItsMessageAndKeepsNothing) {
   EXPECT_EQ(shown.texts.last(), QStringLiteral("Comunication with Board Not Set! Check connection."));
   lumsey.lumsey_write_settings(false);
   EXPECT_EQ(usb().statusCode, 5);  // nothing read: nothing to write
+}
+
+TEST_F(LumseyTest, TheClockIsSetOnTheDriveOrOverThePortAndTakesDigitsOnly) {
+  usb().pageType = LumseyPanel::kLumseyType;
+  plugDrive("LUMSEY V1.04", image);
+  lumsey.lumsey_set_clock("2026", "12", "21", "21", "50", false);
+  EXPECT_EQ(usb().statusCode, 16);
+  EXPECT_EQ(readFile(QStringLiteral("drive/clock.cfg")), QByteArray("2026.12.21 21:50", 17));
+  lumsey.lumsey_set_clock("2026", "12", "21\r", "21", "50", false);
+  EXPECT_EQ(usb().statusCode, 19);
+
+  plugSerial({"setclock:ok\r\n"});
+  lumsey.lumsey_set_clock("2026", "12", "21", "21", "51", true);
+  responder.join();
+  EXPECT_EQ(usb().statusCode, 16);
+  EXPECT_EQ(commands, std::vector<std::string>{"setclock:2026.12.21 21:51\r"});
+}
+
+TEST_F(LumseyTest, TheSerialWriteSendsTheImageAsReadAndTakesItsAnswer) {
+  const std::string hex = image.toHex().toUpper().toStdString();
+  plugSerial({"LUMSEY V1.09\r\n", hex + "\r\n", "setdatadump:ok\r\n"});
+  lumsey.lumsey_read_settings(true);
+  lumsey.lumsey_write_settings(true);
+  responder.join();
+  EXPECT_EQ(usb().statusCode, 2);
+  EXPECT_EQ(commands.back(), "setdatadump:" + hex.substr(0, 28));
 }
 
 TEST_F(LumseyTest, TheSerialReadAsksTheVersionAndTheDumpAndKeepsThePortOpen) {

@@ -215,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Raruvo Vuvozizir\r\n", 2, "",
                     [](PanelParserTest& t) {
                       EXPECT_FALSE(t.rig.timer2.isActive());
-                      EXPECT_EQ(t.rig.usb().writeScope, 0);
+                      EXPECT_EQ(t.rig.usb().writeScope, 3);  // the status display's to follow up
                     }}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -106,7 +106,8 @@ TEST_P(PanelSimTest, IdentifiedWaitedOutReadShownAndWrittenBackByteForByte) {
   ASSERT_EQ(stored.size(), 1024);
   EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(window->buf99->readImage), 1024), stored);
   EXPECT_EQ(usb().pageType, panel.deviceType);
-  EXPECT_TRUE(window->panelPages->isVisible() || !window->isVisible());
+  EXPECT_TRUE(window->panelPages->isVisibleTo(window.get()));
+  EXPECT_EQ(usb().textWindowBase, 1040);
   SummaryPage& summary = window->panelPages->summary(panel.page);
   EXPECT_EQ(summary.firmwareText(), QLatin1String(panel.firmware));
   EXPECT_EQ(summary.layoutText(), QString::number(panel.layoutIndex));
