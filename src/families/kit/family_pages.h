@@ -14,13 +14,13 @@
 struct FamilyPageOps {
   // The model's page operation (`<family>_page`): builds and shows the page and sets the shown
   // record's page code.
-  std::function<void()> build;
+  std::function<void()> build{};
   // Decodes readImage, which holds the connection's configImage at that moment, onto the page
   // for a layout. Empty for models whose page shows no image of the record (Pelko, Caskor).
-  std::function<void(int32_t layoutIndex)> decode;
+  std::function<void(int32_t layoutIndex)> decode{};
   // Takes the shown page back into the configImage of the given connection for a layout. Empty
   // for models that keep nothing there.
-  std::function<void(int32_t layoutIndex, int connection)> encode;
+  std::function<void(int32_t layoutIndex, int connection)> encode{};
 
   // The steps some models take around their page.
   bool wizardPage = false;       // the guide watches the build (IsWizardPreparing), then WizardNeed()
@@ -29,11 +29,11 @@ struct FamilyPageOps {
 
   // The page set the model's pages are on; models of one family share it. Hidden whenever the
   // pages change hands, disabled while a device operation holds the window.
-  std::function<QWidget*()> pageSet;
+  std::function<QWidget*()> pageSet{};
   // The model's own view of a connection (the managed devices' windows), hidden with the pages.
-  std::function<void(int connection)> hideView;
+  std::function<void(int connection)> hideView{};
   // Large grids of the pages whose layout waits while the window is locked.
-  std::function<std::vector<QWidget*>()> largeGrids;
+  std::function<std::vector<QWidget*>()> largeGrids{};
 };
 
 // The page operations by device type. A family registers its models once, when it is prepared:
