@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "app/settings_files.h"
+#include "core/settings_files.h"
 #include "core/program_folder.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -20,24 +20,9 @@
 #include "link/transfer.h"
 #include "link/transfer_replies.h"
 #include "link/test_transfer_parts.h"
+#include "support/fuzz_parts.h"
 
 namespace {
-class AcceptingLink final : public DeviceCommands {
- public:
-  using DeviceCommands::WriteToHid;
-  int WriteToHid(const char*, uint32_t) override { return connected ? 1 : 0; }
-  bool SendDataToHid(const QByteArray&) override { return connected; }
-  void SendMsgToDevice(const QString&) override {}
-  int CheckHidConnection() override { return connected ? 1 : 0; }
-  bool connected = true;
-};
-
-class SilentPrompts final : public Prompts {
- public:
-  void showMessage(const QString&, const QString&, Icon) override {}
-  bool confirm(const QString&, const QString&) override { return false; }
-};
-
 // Answers every prompt with a password, or closes it, as the next input byte says.
 class AnsweringPrompt final : public PasswordPrompt {
  public:

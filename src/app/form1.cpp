@@ -155,13 +155,10 @@ void Form1::createRemoteObjects() {
   manager->set_RemoteServerIp(movra.RemoteServerIpAddress);
   wireRemoteManager(*manager);
   controlsList[RemoteManagerKey] = manager;
-  // Stand-in: TextFromFile_messages loads the messages table again and gives the manager its
-  // translated words.
+  TextFromFile_messages();
 }
 
-void Form1::runFamilyPreparations() {
-  // Stand-in: each family's one-time page preparation runs here.
-}
+void Form1::runFamilyPreparations() { prepareFamilies(); }
 
 namespace {
 // Before start-up has created the HID link no device is present.

@@ -12,12 +12,21 @@
 #include <span>
 #include <vector>
 
-#include "app/settings_files.h"
+#include "core/settings_files.h"
 #include "app/settings_view.h"
 #include "app/form1_link_window.h"
 #include "core/raw_image_record.h"
 #include "core/state_block.h"
 #include "core/telephone.h"
+#include "families/kit/family_engine.h"
+#include "families/kit/family_registry.h"
+#include "families/kit/follow_ups.h"
+#include "families/kit/sub_parsers.h"
+#include "families/panels/lumsey.h"
+#include "families/panels/panel_commands.h"
+#include "families/panels/panel_family.h"
+#include "families/wireless/device_info.h"
+#include "families/wireless/rf_management.h"
 #include "link/device_commands.h"
 #include "link/serial_port.h"
 #include "link/usb_drive.h"
@@ -27,7 +36,7 @@
 #include "link/transfer_family.h"
 #include "texts/texts.h"
 #include "ui/shell/help_files.h"
-#include "ui/shell/shell_settings.h"
+#include "core/settings_files.h"
 
 class AdminPanel;
 class DevicePort;
@@ -37,6 +46,7 @@ class HidCommandLayer;
 class IndicationManagement;
 class MainWindowShell;
 class QuickStartGuide;
+class PanelPageSet;
 
 #include "families/kit/family_pages.h"
 #include "remote/remote_windows.h"
@@ -230,9 +240,6 @@ class Form1 : public QMainWindow {
   void tavel_page();
   void ulmar_page();
   void sorvi_page();
-  void lumsey_page();
-  void mavrel_page();
-  void norvel_page();
   void gaveth_page();
   void jeltra_page();
   void kembro_page();
@@ -414,6 +421,56 @@ class Form1 : public QMainWindow {
 
   ConnectionRecord& record(int connection) { return buf99->connections[connection]; }
   ConnectionRecord& selectedRecord() { return record(SelectedDevicePage); }
+
+  // ---- families: kit, panels and wireless
+  // Every family parser is a table over one engine; the families are announced to the transfer
+  // once and to the command layer each time it is made.
+  void prepareFamilies();
+  void installFamilyParsers();
+  void preparePanels();
+  void prepareWireless();
+  SharedReplyParsers subParsers;  // the shared reply parsers plug in here
+  int FlAdditionalMod = 0;        // the step of the follow-up chain timer10 carries; 0 a watchdog
+  std::unique_ptr<FamilyLink> familyLink;
+  std::unique_ptr<FamilyEngine> familyEngine;
+  std::unique_ptr<FamilyRegistry> familyRegistry;
+  std::unique_ptr<FollowUpChains> followUps;  // timer10: the reply watchdog and the chains
+  void timer10_Tick();
+  // The alarm panels (Mavrel 7, Norvel 14, Lumsey 2) and their page set.
+  void HidDataParserMavrel(const char* text);
+  bool VersionParserNorvel(const char* reply, int connection);
+  bool VersionParserMavrel(const char* reply, int connection);
+  int32_t ConfigToDataBufNorvel(int32_t layoutIndex, int connection);
+  int32_t ConfigToDataBufMavrel(int32_t layoutIndex, int connection);
+  void norvel_page();
+  void mavrel_page();
+  void lumsey_page();
+  void norvel_VarOut(int32_t layoutIndex);
+  void mavrel_VarOut(int32_t layoutIndex);
+  void lumsey_VarOut(int32_t layoutIndex);
+  bool NorvelConfigValidation();
+  void mavrel_pradiniai_nustatymai();
+  void lumsey_read_settings();
+  void lumsey_write_settings();
+  void IniTimer_Tick();
+  void button103_Click();
+  void button118_Click();
+  void button6_Click();
+  class PanelSide;  // the window as the panels' host
+  std::shared_ptr<PanelSide> panelSide;
+  std::unique_ptr<AlarmPanels> alarmPanels;
+  std::unique_ptr<LumseyPanel> lumseyPanel;
+  std::unique_ptr<PanelPageCommands> panelCommands;
+  PanelPageSet* panelPages = nullptr;  // a child of the window
+  // The wireless devices: their managers, the device information window, keypad status.
+  QString getDeviceString() const { return ::getDeviceString(controlsList); }
+  QString getDeviceVersiontring() const { return ::getDeviceVersiontring(controlsList); }
+  void RenewDeviceInfoWindow(int connection);
+  void showDeviceInfoWindow();
+  void ubrin_tikrinimas();
+  RFManagerList RFlist;
+  int FlAddingTempSensor = 0;  // 4 while the temperature sensor window waits for the device
+  std::unique_ptr<KeypadStatusRequest> keypadStatus;
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -47,9 +47,7 @@ void Form1LinkWindow::armReplyWatchdog(int milliseconds) {
 
 int Form1LinkWindow::firmwareReflashState() { return window_.HidFirmwareIsReflashingStateId; }
 
-void Form1LinkWindow::FirmwareReflashState(int state) {
-  window_.HidFirmwareIsReflashingStateId = state;
-}
+void Form1LinkWindow::FirmwareReflashState(int state) { window_.FirmwareReflashState(state); }
 
 // The pending action, the queued lines and the half-collected dump all belong to the device that
 // went away.
@@ -81,6 +79,7 @@ void Form1::startHidLink(std::unique_ptr<DevicePort> port) {
   VersionTables::load();
   usbtool = std::make_unique<HIDControl>(std::move(port));
   hidCommandLayer = std::make_unique<HidCommandLayer>(*usbtool, *buf99, linkWindow);
+  installFamilyParsers();
 }
 
 void Form1::disposeHidLink() {

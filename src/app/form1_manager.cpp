@@ -4,43 +4,13 @@
 
 namespace {
 
-// The manager's copy of the installation settings and back: both hold the same fields.
-template <typename From, typename To>
-void copyManagedFields(const From& from, To& to) {
-  to.remoteFTPaddress = from.remoteFTPaddress;
-  to.MovraVersionRelease = from.MovraVersionRelease;
-  to.DefaultHeader = from.DefaultHeader;
-  to.RemoteOn = from.RemoteOn;
-  to.RemoteServerIpAddress = from.RemoteServerIpAddress;
-  to.MainLang = from.MainLang;
-  to.MainLangStr = from.MainLangStr;
-  to.Dev = from.Dev;
-  to.ModelStr = from.ModelStr;
-  to.WirelessStr = from.WirelessStr;
-  to.HelpOn = from.HelpOn;
-  to.MovraHelpRelease = from.MovraHelpRelease;
-  to.MovraHelpVersion = from.MovraHelpVersion;
-  for (std::size_t table = 0; table < to.Help.size(); ++table) {
-    to.Help[table].on = from.Help[table].on;
-    to.Help[table].path = from.Help[table].path;
-  }
-}
-
-static_assert(shell::kModels == settings::kModels && shell::kLanguages == settings::kLanguages &&
-              shell::kWirelessDevices == settings::kWirelessDevices &&
-              shell::kHelpTables == settings::kHelpTables);
-
 // The main window as the manager tool sees it.
 class WindowAdminHost final : public AdminPanelHost {
  public:
   explicit WindowAdminHost(Form1& window) : window_(window) {}
-  shell::InstallationSettings installationSettings() const override {
-    shell::InstallationSettings managed;
-    copyManagedFields(window_.movra, managed);
-    return managed;
-  }
-  void setInstallationSettings(const shell::InstallationSettings& edited) override {
-    copyManagedFields(edited, window_.movra);
+  settings::MovraSettings installationSettings() const override { return window_.movra; }
+  void setInstallationSettings(const settings::MovraSettings& edited) override {
+    window_.movra = edited;
   }
   void setAdminPanelOpened(int opened) override { window_.AdminPanelOpened = opened; }
   void ShowMovraSettings() override { window_.ShowMovraSettings(); }

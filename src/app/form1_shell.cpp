@@ -16,7 +16,9 @@
 #include "core/error_log.h"
 #include "core/program_folder.h"
 #include "core/prompts.h"
+#include "link/login.h"
 #include "link/status_table.h"
+#include "remote/remote_manager.h"
 #include "ui/shell/indication_management.h"
 #include "ui/shell/main_window_shell.h"
 #include "ui/shell/menu_items.h"
@@ -44,13 +46,6 @@ bool readOverHid(int pageType) {
 
 const QString kPasswordDigitsText =
     QStringLiteral("A password may hold digits only. Please enter the password again.");
-
-bool allDigits(const QString& text) {
-  if (text.isEmpty()) return false;
-  for (QChar c : text)
-    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
-  return true;
-}
 
 void showInformation(const QString& text) {
   prompts().showMessage(text, Texts::information_str(), Prompts::Icon::Information);
@@ -177,13 +172,9 @@ IndicationManagement* Form1::createStartPage() {
 void Form1::CommandREAD_Click() {
   ValueChangeAuto = 0;
   ConnectionRecord& shown = selectedRecord();
-  if (SelectedDevicePage == kRemoteConnection) {
-    // Stand-in: the remote read starts here once the remote link exists.
-    if (shown.linkState != LinkIdentified) showInformation(Texts::CoNotSetMsg_str());
-    return;
-  }
   if (readOverHid(shown.pageType)) {
-    if (!hidCommands().CheckHidConnection()) return;
+    // Over USB the device must be there; the remote read says itself when there is no link.
+    if (SelectedDevicePage == kUsbConnection && !hidCommands().CheckHidConnection()) return;
     shown.readingMode = ReadingFull;
     ReadSettingsFromDevice(SelectedDevicePage);
     return;
@@ -208,7 +199,8 @@ void Form1::CommandWRITE_Click() {
   if (usb && shown.deviceType == Norvel && shown.layoutIndex >= kNorvelKeyLayout) {
     if (!hidCommands().CheckHidConnection()) return;
     // The passwords go into the command line: anything but digits would change the command.
-    if (!allDigits(FirstPassHID) || (norvelKeyPairOption() && !allDigits(SecondPassHID))) {
+    if (!isDevicePassword(FirstPassHID) ||
+        (norvelKeyPairOption() && !isDevicePassword(SecondPassHID))) {
       prompts().showMessage(kPasswordDigitsText, QStringLiteral("Error"), Prompts::Icon::Error);
       return;
     }
@@ -256,7 +248,7 @@ void Form1::CommandDISCON_Click() {
     usb.setStatus(19);
     return;
   }
-  // Stand-in: the remote manager ends the remote connection here.
+  if (RemoteManager* manager = remoteManager()) manager->Disconnect();
 }
 
 void Form1::CommandLOG_Click() {
@@ -325,7 +317,8 @@ void Form1::showMenusForPage(int code) {
     shell->quickStartbutton()->setVisible(quickStart);
     shell->toolStripSeparator8()->setVisible(quickStart);
     const int narrower = quickStart ? shell->quickStartWidth() : 0;
-    shell->toolStripButton5()->setFixedSize(kStatusButtonWidthAlone - narrower, kStatusButtonHeight);
+    shell->toolStripButton5()->setFixedSize(kStatusButtonWidthAlone - narrower,
+                                            kStatusButtonHeight);
   }
   const auto setShown = [this](const char* name, bool shown) {
     if (QAction* item = shell->action(QString::fromLatin1(name))) item->setVisible(shown);
@@ -413,9 +406,6 @@ void Form1::quist_page() {}
 void Form1::tavel_page() {}
 void Form1::ulmar_page() {}
 void Form1::sorvi_page() {}
-void Form1::lumsey_page() {}
-void Form1::mavrel_page() {}
-void Form1::norvel_page() {}
 void Form1::gaveth_page() {}
 void Form1::jeltra_page() {}
 void Form1::kembro_page() {}

@@ -16,6 +16,7 @@
 #include "ui/shell/form4.h"
 #include "ui/shell/indication_management.h"
 #include "ui/shell/main_window_shell.h"
+#include "wizard/quick_start_guide.h"
 
 class Form1::TransferSide final : public DeviceCommands,
                                   public TransferHost,
@@ -61,11 +62,45 @@ class Form1::TransferSide final : public DeviceCommands,
     if (RemoteManager* manager = window_.remoteManager()) manager->set_Password(adminCode);
   }
 
-  // ---- the status display's host
+  // ---- unsaved changes, firmware updates and the quick start guide
+  void setValueChangeAuto(int state) override { window_.ValueChangeAuto = state; }
+  void FwUpdateHIDPassword() override { window_.FwUpdateHIDPassword(); }
+  bool RunFwUpdateManager(const QString& device, const QString& firmware, bool automatic) override {
+    return window_.RunFwUpdateManager(device, firmware, automatic);
+  }
   int reflashState() const override { return window_.HidFirmwareIsReflashingStateId; }
-  void FirmwareReflashState(int state) override { window_.HidFirmwareIsReflashingStateId = state; }
+  void FirmwareReflashState(int state) override { window_.FirmwareReflashState(state); }
   bool autoCheckingFw() const override { return window_.AutoCheckingFw; }
   void setAutoCheckingFw(bool on) override { window_.AutoCheckingFw = on; }
+  bool UpgradeCurrentDeviceFw(int connection) override {
+    return window_.UpgradeCurrentDeviceFw(connection);
+  }
+  bool RunFwUploadToDevice() override { return window_.RunFwUploadToDevice(); }
+  bool SaveCurrentConfigForFWManager(int connection) override {
+    return window_.SaveCurrentConfigForFWManager(connection);
+  }
+  bool LoadConfigOnCurrentDevFWManager(int connection) override {
+    return window_.LoadConfigOnCurrentDevFWManager(connection);
+  }
+  bool quickStartVisible() const override {
+    const QuickStartGuide* guide = window_.quickStartGuide();
+    return guide && guide->Visible();
+  }
+  void hideQuickStartGuide() override {
+    if (QuickStartGuide* guide = window_.quickStartGuide()) guide->set_Visible(false);
+  }
+  void WritingSettingsFinished(bool ok) override {
+    if (QuickStartGuide* guide = window_.quickStartGuide()) guide->WritingSettingsFinished(ok);
+  }
+  void ClockSetFinished(bool ok) override {
+    if (QuickStartGuide* guide = window_.quickStartGuide()) guide->ClockSetFinished(ok);
+  }
+  void LoadParamsToWizard() override {
+    if (QuickStartGuide* guide = window_.quickStartGuide()) guide->LoadParamsToWizard();
+  }
+  void ConnectionLostEvent() override {
+    if (QuickStartGuide* guide = window_.quickStartGuide()) guide->ConnectionLostEvent();
+  }
   void select_page() override { window_.select_page(); }
   void startClockRefresh() override {
     window_.ClockRefreshTimer.start();
@@ -75,8 +110,35 @@ class Form1::TransferSide final : public DeviceCommands,
     if (connection == kUsbConnection) window_.transfer->requestDump(2000);
     else window_.ReadSettingsFromRemote(readingMode);
   }
+  // ---- the wireless managers and the device information window
+  void wirelessAddResult(int connection, int deviceType, bool ok) override {
+    if (RFManagement* manager = window_.RFlist.find(deviceType, connection)) manager->AddResult(ok);
+  }
+  void wirelessRemoveResult(int connection, int deviceType, bool ok) override {
+    if (RFManagement* manager = window_.RFlist.find(deviceType, connection)) manager->RemoveResult(ok);
+  }
+  void wirelessModeWriteEnded(int connection, int deviceType, bool written) override {
+    if (RFManagement* manager = window_.RFlist.find(deviceType, connection)) manager->RFmodeResult(written);
+  }
+  void wirelessConnectionLost() override { window_.RFlist.ConnectionLostEventRF(); }
+  void RenewDeviceInfoWindow(int connection) override { window_.RenewDeviceInfoWindow(connection); }
   bool takeTesselNotification() override {
     return std::exchange(window_.FlShowTesselNotification, false);
+  }
+
+  // ---- the window shell, the quick start guide and the firmware updates
+  QString translate(const char* english) const override {
+    return Texts::translate(QString::fromUtf8(english));
+  }
+  void usbConfigUnavailable() override {
+    if (IndicationManagement* page = window_.startPage()) page->IsUsbConfigAvailable(false);
+  }
+  void offerLoginOnStartPage() override {
+    if (IndicationManagement* page = window_.startPage()) {
+      page->StartPageUsbStateMsg(Texts::SecurityRequest());
+      page->IsUsbWarning(true);
+      page->IsUsbConfigAvailable(true);
+    }
   }
 
   // ---- the status display's view, over the toolbar widgets by their names

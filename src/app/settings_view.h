@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "app/settings_files.h"
+#include "core/settings_files.h"
 
 // What the settings make of the window, worked out without a window: the display mode, the
 // Setup page's boxes, the Update page's labels, the Language and Select device menus with their

@@ -156,10 +156,7 @@ void DeviceLogin::secondRefusal(LoginFamily family, Refusal form) {
     host_.DevicePageStatus(true);
     return;
   }
-  asking_ = family;
-  prompt_.askPassword(promptFor(family, form), [this](const QString& a, const QString& b) {
-    AnswerToHIDPasswordRequest(a, b);
-  });
+  ask(family, promptFor(family, form));
 }
 
 PasswordRequest DeviceLogin::promptFor(LoginFamily family, Refusal form) const {
@@ -238,16 +235,26 @@ bool DeviceLogin::askFromStartPage() {
   // Whatever the answer, the login's reply leads on to the read, and the read's end opens the page.
   transfer_.state().ProceedFromStartHidEnabled = true;
   record.proceedFromStart = 1;
-  asking_ = controller ? LoginFamily::Controllers : LoginFamily::Panels;
+  ask(controller ? LoginFamily::Controllers : LoginFamily::Panels, request);
+  return true;
+}
+
+void DeviceLogin::ask(LoginFamily family, const PasswordRequest& request) {
+  asking_ = family;
+  askedOfLink_ = transfer_.linkGeneration();
   prompt_.askPassword(request, [this](const QString& a, const QString& b) {
     AnswerToHIDPasswordRequest(a, b);
   });
-  return true;
 }
 
 void DeviceLogin::AnswerToHIDPasswordRequest(const QString& firstPass, const QString& secondPass) {
   const LoginFamily family = asking_;
   asking_ = LoginFamily::None;
+  // A password typed for a device that has gone away since is not given to whatever came next.
+  if (askedOfLink_ != transfer_.linkGeneration()) {
+    askedOfLink_ = transfer_.linkGeneration();
+    return;
+  }
   if (firstPass.isEmpty() && secondPass.isEmpty()) {
     cancelled();
     return;
@@ -291,11 +298,7 @@ bool DeviceLogin::handleControllerRefusal() {
     return true;
   }
   transfer_.usbRecord().passwordRequired = 1;
-  asking_ = LoginFamily::Controllers;
-  prompt_.askPassword(promptFor(LoginFamily::Controllers, Refusal::Plain),
-                      [this](const QString& a, const QString& b) {
-                        AnswerToHIDPasswordRequest(a, b);
-                      });
+  ask(LoginFamily::Controllers, promptFor(LoginFamily::Controllers, Refusal::Plain));
   return true;
 }
 

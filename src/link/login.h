@@ -97,6 +97,7 @@ class DeviceLogin {
   bool sendLogin(const QString& first, const QString& second);
   void refuse(const QString& why);
   void cancelled();
+  void ask(LoginFamily family, const PasswordRequest& request);
   bool oldTavel() const;
   int& attemptFlag(LoginFamily family);
   QString text(const char* name, const char* english) const { return host_.text(name, english); }
@@ -107,4 +108,5 @@ class DeviceLogin {
   LoginHost& loginHost_;
   int attempts_[5] = {};
   LoginFamily asking_ = LoginFamily::None;
+  int askedOfLink_ = 0;  // the link generation the open prompt was asked for
 };

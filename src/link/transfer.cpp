@@ -514,6 +514,7 @@ bool ConfigurationTransfer::WaitDisconnectAck() const {
 // ---- the link
 
 void ConfigurationTransfer::linkLost() {
+  ++linkGeneration_;
   for (QTimer* timer : {&timers_.timer2, &timers_.timer3, &timers_.WriteHidTimer,
                         &timers_.requestBusyTimer, &commitPause_})
     timer->stop();

@@ -112,6 +112,8 @@ class ConfigurationTransfer {
 
   // The USB device went away: nothing pending may reach the next device.
   void linkLost();
+  // Counts the devices gone away, so that an answer given for one is not sent to the next.
+  int linkGeneration() const { return linkGeneration_; }
 
   ConnectionRecord& usbRecord() { return block_.connections[kUsbConnection]; }
   TransferState& state() { return state_; }
@@ -145,6 +147,7 @@ class ConfigurationTransfer {
   DumpCollector collector_;
   int writeLineTotal_ = 0;
   int crcErrors_ = 0;
+  int linkGeneration_ = 0;
   PausedStep paused_ = PausedStep::None;
   QTimer commitPause_;
 };

@@ -39,14 +39,14 @@ void prepare(QTableWidget* table, const QStringList& headings, int rows) {
   table->horizontalHeader()->setStretchLastSection(true);
 }
 
-constexpr int kHelpRows = shell::kHelpTables * shell::kManagedLanguages;
+constexpr int kHelpRows = settings::kHelpTables * AdminPanel::kManagedLanguages;
 
 }  // namespace
 
 AdminPanel::AdminPanel(AdminPanelHost& host, QWidget* parent)
     : QDialog(parent), host_(host), ui_(std::make_unique<Ui::AdminPanel>()) {
   ui_->setupUi(this);
-  const shell::InstallationSettings settings = host_.installationSettings();
+  const settings::MovraSettings settings = host_.installationSettings();
   updateAddressAtOpening_ = settings.remoteFTPaddress;
   fill(settings);
   connect(ui_->saveButton, &QPushButton::clicked, this, &AdminPanel::save);
@@ -61,7 +61,7 @@ QTableWidget* AdminPanel::devicesTable() const { return ui_->devicesTable; }
 QTableWidget* AdminPanel::wirelessTable() const { return ui_->wirelessTable; }
 QTableWidget* AdminPanel::helpTable() const { return ui_->helpTable; }
 
-void AdminPanel::fill(const shell::InstallationSettings& settings) {
+void AdminPanel::fill(const settings::MovraSettings& settings) {
   ui_->headerComboBox->setCurrentIndex(settings.DefaultHeader ? 0 : 1);
   ui_->remoteServerEdit->setText(settings.RemoteServerIpAddress);
   ui_->remoteOnCheckBox->setChecked(settings.RemoteOn);
@@ -72,24 +72,24 @@ void AdminPanel::fill(const shell::InstallationSettings& settings) {
   ui_->helpReleaseEdit->setText(settings.MovraHelpRelease);
 
   prepare(ui_->languagesTable, {QStringLiteral("No."), QStringLiteral("Offered"),
-                                QStringLiteral("Name")}, shell::kManagedLanguages);
-  for (int i = 0; i < shell::kManagedLanguages; ++i) {
+                                QStringLiteral("Name")}, AdminPanel::kManagedLanguages);
+  for (int i = 0; i < AdminPanel::kManagedLanguages; ++i) {
     const auto at = static_cast<std::size_t>(i);
     ui_->languagesTable->setItem(i, 0, fixedItem(QString::number(i)));
     ui_->languagesTable->setItem(i, 1, checkItem(settings.MainLang[at]));
     ui_->languagesTable->setItem(i, 2, new QTableWidgetItem(settings.MainLangStr[at]));
   }
   prepare(ui_->devicesTable, {QStringLiteral("Model"), QStringLiteral("Offered"),
-                              QStringLiteral("Display name")}, shell::kModels);
-  for (int i = 0; i < shell::kModels; ++i) {
+                              QStringLiteral("Display name")}, settings::kModels);
+  for (int i = 0; i < settings::kModels; ++i) {
     const auto at = static_cast<std::size_t>(i);
     ui_->devicesTable->setItem(i, 0, fixedItem(host_.modelKey(i)));
     ui_->devicesTable->setItem(i, 1, checkItem(settings.Dev[at]));
     ui_->devicesTable->setItem(i, 2, new QTableWidgetItem(settings.ModelStr[at]));
   }
   prepare(ui_->wirelessTable, {QStringLiteral("Device"), QStringLiteral("Display name")},
-          shell::kWirelessDevices);
-  for (int i = 0; i < shell::kWirelessDevices; ++i) {
+          settings::kWirelessDevices);
+  for (int i = 0; i < settings::kWirelessDevices; ++i) {
     ui_->wirelessTable->setItem(i, 0, fixedItem(host_.wirelessKey(i)));
     ui_->wirelessTable->setItem(
         i, 1, new QTableWidgetItem(settings.WirelessStr[static_cast<std::size_t>(i)]));
@@ -97,10 +97,10 @@ void AdminPanel::fill(const shell::InstallationSettings& settings) {
   prepare(ui_->helpTable, {QStringLiteral("Help table"), QStringLiteral("Language"),
                            QStringLiteral("Offered"), QStringLiteral("File")}, kHelpRows);
   for (int row = 0; row < kHelpRows; ++row) {
-    const int table = row / shell::kManagedLanguages;
-    const int language = row % shell::kManagedLanguages;
-    const shell::HelpTable& help = settings.Help[static_cast<std::size_t>(table)];
-    ui_->helpTable->setItem(row, 0, fixedItem(table == shell::HelpGeneral
+    const int table = row / AdminPanel::kManagedLanguages;
+    const int language = row % AdminPanel::kManagedLanguages;
+    const settings::HelpTable& help = settings.Help[static_cast<std::size_t>(table)];
+    ui_->helpTable->setItem(row, 0, fixedItem(table == settings::HelpGeneral
                                                   ? QStringLiteral("General")
                                                   : host_.modelKey(table)));
     ui_->helpTable->setItem(row, 1, fixedItem(QString::number(language)));
@@ -110,7 +110,7 @@ void AdminPanel::fill(const shell::InstallationSettings& settings) {
   }
 }
 
-void AdminPanel::readInto(shell::InstallationSettings& settings) const {
+void AdminPanel::readInto(settings::MovraSettings& settings) const {
   settings.DefaultHeader = ui_->headerComboBox->currentIndex() == 0;
   settings.RemoteServerIpAddress = ui_->remoteServerEdit->text();
   settings.RemoteOn = ui_->remoteOnCheckBox->isChecked();
@@ -119,27 +119,27 @@ void AdminPanel::readInto(shell::InstallationSettings& settings) const {
   settings.HelpOn = ui_->helpOnCheckBox->isChecked();
   settings.MovraHelpVersion = ui_->helpVersionEdit->text();
   settings.MovraHelpRelease = ui_->helpReleaseEdit->text();
-  for (int i = 0; i < shell::kManagedLanguages; ++i) {
+  for (int i = 0; i < AdminPanel::kManagedLanguages; ++i) {
     settings.MainLang[static_cast<std::size_t>(i)] = checked(ui_->languagesTable, i, 1);
     settings.MainLangStr[static_cast<std::size_t>(i)] = text(ui_->languagesTable, i, 2);
   }
-  for (int i = 0; i < shell::kModels; ++i) {
+  for (int i = 0; i < settings::kModels; ++i) {
     settings.Dev[static_cast<std::size_t>(i)] = checked(ui_->devicesTable, i, 1);
     settings.ModelStr[static_cast<std::size_t>(i)] = text(ui_->devicesTable, i, 2);
   }
-  for (int i = 0; i < shell::kWirelessDevices; ++i)
+  for (int i = 0; i < settings::kWirelessDevices; ++i)
     settings.WirelessStr[static_cast<std::size_t>(i)] = text(ui_->wirelessTable, i, 1);
   for (int row = 0; row < kHelpRows; ++row) {
-    shell::HelpTable& help =
-        settings.Help[static_cast<std::size_t>(row / shell::kManagedLanguages)];
-    const auto language = static_cast<std::size_t>(row % shell::kManagedLanguages);
+    settings::HelpTable& help =
+        settings.Help[static_cast<std::size_t>(row / AdminPanel::kManagedLanguages)];
+    const auto language = static_cast<std::size_t>(row % AdminPanel::kManagedLanguages);
     help.on[language] = checked(ui_->helpTable, row, 2);
     help.path[language] = text(ui_->helpTable, row, 3);
   }
 }
 
 void AdminPanel::save() {
-  shell::InstallationSettings settings = host_.installationSettings();
+  settings::MovraSettings settings = host_.installationSettings();
   readInto(settings);
   host_.setInstallationSettings(settings);
   saved_ = true;
@@ -154,7 +154,7 @@ void AdminPanel::finish() {
   if (finished_) return;
   finished_ = true;
   host_.setAdminPanelOpened(0);
-  shell::InstallationSettings settings = host_.installationSettings();
+  settings::MovraSettings settings = host_.installationSettings();
   settings.remoteFTPaddress = updateAddressAtOpening_;
   host_.setInstallationSettings(settings);
   if (saved_) host_.SavingMovraSettingsToFile();

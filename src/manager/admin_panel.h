@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "ui/shell/shell_settings.h"
+#include "core/settings_files.h"
 
 class QTableWidget;
 
@@ -18,8 +18,8 @@ class AdminPanel;
 class AdminPanelHost {
  public:
   virtual ~AdminPanelHost() = default;
-  virtual shell::InstallationSettings installationSettings() const = 0;
-  virtual void setInstallationSettings(const shell::InstallationSettings& settings) = 0;
+  virtual settings::MovraSettings installationSettings() const = 0;
+  virtual void setInstallationSettings(const settings::MovraSettings& settings) = 0;
   virtual void setAdminPanelOpened(int opened) = 0;
   virtual void ShowMovraSettings() = 0;
   virtual void SavingMovraSettingsToFile() = 0;
@@ -38,6 +38,8 @@ class AdminPanel : public QDialog {
   Q_OBJECT
 
  public:
+  static constexpr int kManagedLanguages = 8;  // the interface languages the tool edits here
+
   AdminPanel(AdminPanelHost& host, QWidget* parent);
   ~AdminPanel() override;
 
@@ -58,8 +60,8 @@ class AdminPanel : public QDialog {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void fill(const shell::InstallationSettings& settings);
-  void readInto(shell::InstallationSettings& settings) const;
+  void fill(const settings::MovraSettings& settings);
+  void readInto(settings::MovraSettings& settings) const;
   void finish();
 
   AdminPanelHost& host_;

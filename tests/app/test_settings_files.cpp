@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "app/settings_files.h"
+#include "core/settings_files.h"
 #include "app/settings_view.h"
 
 using namespace settings;

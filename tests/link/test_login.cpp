@@ -296,3 +296,15 @@ TEST_F(LoginTest, StartPagePromptByDeviceTypeLeadsOnToTheRead) {
   usb().passwordRequired = 0;
   EXPECT_FALSE(login.askFromStartPage());
 }
+
+TEST_F(LoginTest, PasswordTypedForADeviceThatWentAwayIsNotSent) {
+  usb().pageType = 19;
+  reply("cfgpsw:error\r\n");
+  reply("cfgpsw:error\r\n");
+  ASSERT_TRUE(prompt.pending);
+  transfer.linkLost();
+  commands.sent.clear();
+  prompt.answer("4321");
+  EXPECT_TRUE(commands.sent.isEmpty());
+  EXPECT_NE(login.FirstPassHID, "4321");
+}

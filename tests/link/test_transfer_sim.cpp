@@ -269,6 +269,23 @@ TEST_F(SimTransferTest, SilentDeviceEndsReadErrorAtTheIdentificationTimeout) {
 
 // The link reports the loss (a model page is open) and releases the window; the transfer keeps
 // nothing of the half-received dump.
+// The one place the timing itself is the point: the real read time-out releases the window.
+TEST_F(SimTransferTest, SilentDeviceReleasesTheWindowWhenTheRealTimeoutRunsOut) {
+  QObject::connect(&rig.timer3, &QTimer::timeout, [this] { rig.transfer.timer3_Tick(); });
+  sim::Options options = imageOf(1024);
+  options.scenario = QStringLiteral("silent");
+  attach(options);
+  ASSERT_TRUE(waitFor([&] { return link->HidConnected(); }, 3000));
+  QElapsedTimer clock;
+  clock.start();
+  ASSERT_TRUE(rig.transfer.ReadSettingsFromDevice(kUsbConnection));
+  EXPECT_TRUE(rig.host.locked);
+  ASSERT_TRUE(statusBecomes(20, 5000));
+  EXPECT_FALSE(rig.host.locked);
+  EXPECT_GE(clock.elapsed(), 2800);  // a coarse timer may run out up to 5 % early
+  EXPECT_LT(clock.elapsed(), 3600);
+}
+
 TEST_F(SimTransferTest, CablePulledMidReadEndsConnectionClosedAndKeepsNothingOfTheDump) {
   sim::Options options = imageOf(1024);
   options.scenario = QStringLiteral("pull-mid-read");

@@ -6,9 +6,12 @@
 #include <QProgressBar>
 #include <QToolButton>
 
+#include <cstring>
+
 #include "app/form1.h"
 #include "support/program_folder_fixture.h"
 #include "support/recording_prompts.h"
+#include "test_transfer_fixture.h"
 
 namespace {
 // What the timer does when it runs out, without waiting for it.
@@ -79,3 +82,37 @@ TEST_F(TransferWindowTest, ReadTimeoutTimerReachesTheTransfer) {
   EXPECT_EQ(window.record(kUsbConnection).statusCode, 20);
 }
 }  // namespace
+
+namespace {
+// The window with a recording link in place of the device.
+class RecordingWindow : public Form1 {
+ public:
+  DeviceCommands& hidCommands() override { return link; }
+  RecordingCommands link;
+};
+}  // namespace
+
+TEST_F(TransferWindowTest, WriteThroughTheWindowMarksTheChangesSavedWhenAcknowledged) {
+  RecordingWindow window;
+  RawImageRecord kept{};
+  std::memset(kept.image, 0x42, 32);
+  kept.size = 32;
+  kept.layoutIndex = 0;
+  TransferFamily family = keepingFamily(Dump::kPanels, LoginFamily::Panels, kept, *window.buf99,
+                                        [] { return true; });
+  window.transferFamilies.add(14, family);
+  ConnectionRecord& usb = window.record(kUsbConnection);
+  usb.deviceType = 14;
+  usb.linkState = LinkIdentified;
+  usb.pageLoaded = 1;
+  window.ValueChangeAuto = 1;
+  window.main_write_settings();
+  EXPECT_EQ(window.ValueChangeAuto, 0);
+  EXPECT_FALSE(window.linkWindow.devicePageEnabled);
+  for (int line = 0; line < 3; ++line) window.WriteHidTimer_Tick();
+  EXPECT_EQ(window.link.sent.last(), "writeiapbuf\r");
+  EXPECT_TRUE(window.carryTransferReply(family, "Raruvo Vuvozizir\r\n"));
+  EXPECT_EQ(window.ValueChangeAuto, 3);
+  window.timer8_Tick();
+  EXPECT_TRUE(window.linkWindow.devicePageEnabled);
+}

@@ -15,8 +15,8 @@ namespace {
 
 class FakeHost final : public AdminPanelHost {
  public:
-  shell::InstallationSettings installationSettings() const override { return settings; }
-  void setInstallationSettings(const shell::InstallationSettings& changed) override {
+  settings::MovraSettings installationSettings() const override { return settings; }
+  void setInstallationSettings(const settings::MovraSettings& changed) override {
     settings = changed;
   }
   void setAdminPanelOpened(int value) override { opened = value; }
@@ -28,7 +28,7 @@ class FakeHost final : public AdminPanelHost {
   QString modelKey(int model) const override { return QStringLiteral("Model%1").arg(model); }
   QString wirelessKey(int device) const override { return QStringLiteral("Radio%1").arg(device); }
 
-  shell::InstallationSettings settings;
+  settings::MovraSettings settings;
   int opened = 0;
   QStringList calls;
 };
@@ -63,17 +63,17 @@ TEST_F(AdminPanelTest, SavingTakesEveryEditedSettingAndSaysSo) {
   edit(panel, "helpReleaseEdit", "2026/11/30");
   panel.languagesTable()->item(1, 1)->setCheckState(Qt::Checked);
   panel.languagesTable()->item(1, 2)->setText(QStringLiteral("Lietuviškai"));
-  panel.devicesTable()->item(shell::Mavrel, 1)->setCheckState(Qt::Unchecked);
-  panel.devicesTable()->item(shell::Norvel, 2)->setText(QStringLiteral("Norvel Pro"));
+  panel.devicesTable()->item(settings::Mavrel, 1)->setCheckState(Qt::Unchecked);
+  panel.devicesTable()->item(settings::Norvel, 2)->setText(QStringLiteral("Norvel Pro"));
   panel.wirelessTable()->item(10, 1)->setText(QStringLiteral("Repeater"));
-  const int norvelLithuanian = shell::Norvel * shell::kManagedLanguages + 1;
+  const int norvelLithuanian = settings::Norvel * AdminPanel::kManagedLanguages + 1;
   panel.helpTable()->item(norvelLithuanian, 2)->setCheckState(Qt::Checked);
   panel.helpTable()->item(norvelLithuanian, 3)->setText(
       QStringLiteral("\\Resources\\Help\\lt.chm"));
 
   panel.save();
 
-  const shell::InstallationSettings& saved = host.settings;
+  const settings::MovraSettings& saved = host.settings;
   EXPECT_FALSE(saved.DefaultHeader);
   EXPECT_EQ(saved.RemoteServerIpAddress, QStringLiteral("relay.example"));
   EXPECT_TRUE(saved.RemoteOn);
@@ -84,11 +84,11 @@ TEST_F(AdminPanelTest, SavingTakesEveryEditedSettingAndSaysSo) {
   EXPECT_EQ(saved.MovraHelpRelease, QStringLiteral("2026/11/30"));
   EXPECT_TRUE(saved.MainLang[1]);
   EXPECT_EQ(saved.MainLangStr[1], QStringLiteral("Lietuviškai"));
-  EXPECT_FALSE(saved.Dev[shell::Mavrel]);
-  EXPECT_EQ(saved.ModelStr[shell::Norvel], QStringLiteral("Norvel Pro"));
+  EXPECT_FALSE(saved.Dev[settings::Mavrel]);
+  EXPECT_EQ(saved.ModelStr[settings::Norvel], QStringLiteral("Norvel Pro"));
   EXPECT_EQ(saved.WirelessStr[10], QStringLiteral("Repeater"));
-  EXPECT_TRUE(saved.Help[shell::Norvel].on[1]);
-  EXPECT_EQ(saved.Help[shell::Norvel].path[1], QStringLiteral("\\Resources\\Help\\lt.chm"));
+  EXPECT_TRUE(saved.Help[settings::Norvel].on[1]);
+  EXPECT_EQ(saved.Help[settings::Norvel].path[1], QStringLiteral("\\Resources\\Help\\lt.chm"));
   EXPECT_EQ(host.calls, QStringList{QStringLiteral("ShowMovraSettings")});
   ASSERT_EQ(shown.texts.size(), 1);
   EXPECT_EQ(shown.texts[0], QStringLiteral("Settings is successfully updated!"));

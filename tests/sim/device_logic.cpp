@@ -8,6 +8,12 @@
 //   "getvertion\r"        -> "<WORD> V<firmware>\r\n", e.g. "NORVEL V1.05.0"; the bare model
 //                            "V" answers " V<firmware>\r\n"; while starting "<WORD> STARTED\r\n".
 //   "uptime\r" (panels)   -> "UPT <n>\r\n"; n is Options::upTime and one more on each request.
+//   "getlanguage\r" (panels) -> "getlanguage:<codes>\r\n", the interface languages the panel
+//                            holds as comma-separated language numbers (this device: "0,1,5").
+//   "devrevision:<k>\r" (panels) -> "devrevision:<k>:<text>[,<text>...]\r\n", the revisions of its
+//                            peripherals, one text a position: 0 the wireless module ("3.1"),
+//                            1 four Taskel keypads, 2 four Ubrin keypads, 3 two expanders; "0.0"
+//                            is a position without a device. Another k gets no reply.
 //   "getdatadump\r"       -> "Max index=<N>\r\n", then "hidcf:<i>:<36 hex>" lines and the last
 //                            "hiden:<i>:<hex>", each ended by Options::dumpLineEnd; hex upper-case,
 //                            18 bytes a line, the hex text ending in the family's end marker.
@@ -124,6 +130,8 @@ DeviceLogic::Outcome DeviceLogic::familyCommand(const QByteArray& command) {
       return {};
     case Family::Panel:
       if (command == "uptime") return {{line("UPT " + QByteArray::number(options_.upTime + upTimeRequests_++))}};
+      if (command == "getlanguage") return {{line("getlanguage:0,1,5")}};
+      if (command.startsWith("devrevision:")) return peripheralRevision(command.mid(12));
       if (command.startsWith("iButton:")) {
         const QByteArray first = command.mid(8).split(';').value(0);
         const bool right = !loginAsked() || first == options_.password.toLatin1();
@@ -136,6 +144,14 @@ DeviceLogic::Outcome DeviceLogic::familyCommand(const QByteArray& command) {
       return {};
     default: return {};
   }
+}
+
+DeviceLogic::Outcome DeviceLogic::peripheralRevision(const QByteArray& which) {
+  static const QByteArray revisions[] = {"3.1", "2.0,0.0,0.0,0.0", "1.4,0.0,0.0,0.0", "1.1,0.0"};
+  bool ok = false;
+  const int kind = which.toInt(&ok);
+  if (!ok || kind < 0 || kind > 3) return {};
+  return {{line("devrevision:" + which + ':' + revisions[kind])}};
 }
 
 DeviceLogic::Outcome DeviceLogic::dump() {

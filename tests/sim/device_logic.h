@@ -49,6 +49,7 @@ class DeviceLogic {
  private:
   Outcome familyCommand(const QByteArray& command);
   Outcome dump();
+  Outcome peripheralRevision(const QByteArray& which);
   struct DumpText {
     int announced;   // N of "Max index=<N>"
     QByteArray hex;  // the whole hex text of the lines

@@ -10,19 +10,19 @@
 namespace shell {
 
 int helpTableForPage(int pageCode) {
-  // Page code -> help table; the Quist table serves both Quist units and the Tavel.
+  // Page code -> help table; the settings::Quist table serves both settings::Quist units and the Tavel.
   static constexpr std::array<std::pair<int, int>, 18> kTables = {{
-      {1, Quist}, {6, Quist}, {2, Lumsey}, {3, Gaveth}, {4, Brelt}, {5, Vesk}, {7, Mavrel},
-      {8, Wendo}, {9, Jeltra}, {10, Dunvi}, {12, Kembro}, {13, Feskal}, {14, Norvel},
-      {15, Zelko}, {16, Ulmar}, {17, Pelko}, {18, Caskor}, {19, Sorvi}}};
+      {1, settings::Quist}, {6, settings::Quist}, {2, settings::Lumsey}, {3, settings::Gaveth}, {4, settings::Brelt}, {5, settings::Vesk}, {7, settings::Mavrel},
+      {8, settings::Wendo}, {9, settings::Jeltra}, {10, settings::Dunvi}, {12, settings::Kembro}, {13, settings::Feskal}, {14, settings::Norvel},
+      {15, settings::Zelko}, {16, settings::Ulmar}, {17, settings::Pelko}, {18, settings::Caskor}, {19, settings::Sorvi}}};
   for (const auto& [code, table] : kTables)
     if (code == pageCode) return table;
-  return HelpGeneral;
+  return settings::HelpGeneral;
 }
 
-QString chooseHelpFile(const std::array<bool, kLanguages>& on,
-                       const std::array<QString, kLanguages>& path, int language) {
-  if (language >= 0 && language < kLanguages) {
+QString chooseHelpFile(const std::array<bool, settings::kLanguages>& on,
+                       const std::array<QString, settings::kLanguages>& path, int language) {
+  if (language >= 0 && language < settings::kLanguages) {
     const auto entry = static_cast<std::size_t>(language);
     if (on[entry] && !path[entry].isEmpty()) return path[entry];
   }

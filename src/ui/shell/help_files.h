@@ -6,7 +6,7 @@
 #include <array>
 #include <functional>
 
-#include "ui/shell/shell_settings.h"
+#include "core/settings_files.h"
 
 // The help file of the page shown: the help table of the page's model, the entry of the active
 // language when it is offered and set, else entry 0.
@@ -17,8 +17,8 @@ namespace shell {
 int helpTableForPage(int pageCode);
 // The stored relative path of a help table's file for a language: the language's entry when it
 // is offered and set, else entry 0.
-QString chooseHelpFile(const std::array<bool, kLanguages>& on,
-                       const std::array<QString, kLanguages>& path, int language);
+QString chooseHelpFile(const std::array<bool, settings::kLanguages>& on,
+                       const std::array<QString, settings::kLanguages>& path, int language);
 
 inline const QString kHelpMissingText =
     QStringLiteral("Can not open Help: Missing or corrupted file.");

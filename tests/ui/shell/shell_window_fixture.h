@@ -35,6 +35,7 @@ class TestWindow : public Form1 {
   TestWindow() { DefaultSettings(); }
   DeviceCommands& hidCommands() override { return commands; }
   bool norvelKeyPairOption() const override { return keyPair; }
+  void createRemoteObjectsForTest() { createRemoteObjects(); }
 
   RecordingCommands commands;
   bool keyPair = false;

@@ -165,3 +165,20 @@ TEST_F(ShellWindowTest, ValueChangesCountOnlyWhileLinkedAndQuiet) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ShellWindowTest, ReadOnTheRemotePageGoesOverTheRemoteLink) {
+  RecordingPrompts shown;
+  TestWindow window;
+  window.createRemoteObjectsForTest();
+  window.SelectedDevicePage = kRemoteConnection;
+  window.record(kRemoteConnection).pageType = 14;
+  window.CommandREAD_Click();
+  EXPECT_EQ(window.commands.connectionChecks, 0);  // the USB device is not asked for
+  EXPECT_TRUE(window.commands.sent.isEmpty());
+  ASSERT_EQ(shown.texts.size(), 1);  // no remote connection: the remote side says so
+  EXPECT_EQ(shown.texts[0], QStringLiteral("Remote Connection with board not set."));
+}
+
+}  // namespace

@@ -2,11 +2,13 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QPixmap>
 #include <QMenu>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -21,17 +23,17 @@ namespace {
 
 TEST(HelpTableTest, EveryPageCodeHasItsTable) {
   const std::pair<int, int> cases[] = {
-      {1, shell::Quist},   {6, shell::Quist},   {2, shell::Lumsey}, {3, shell::Gaveth},
-      {4, shell::Brelt},   {5, shell::Vesk},    {7, shell::Mavrel}, {8, shell::Wendo},
-      {9, shell::Jeltra},  {10, shell::Dunvi},  {12, shell::Kembro}, {13, shell::Feskal},
-      {14, shell::Norvel}, {15, shell::Zelko},  {16, shell::Ulmar}, {17, shell::Pelko},
-      {18, shell::Caskor}, {19, shell::Sorvi},  {0, shell::HelpGeneral},
-      {11, shell::HelpGeneral}, {20, shell::HelpGeneral}};
+      {1, settings::Quist},   {6, settings::Quist},   {2, settings::Lumsey}, {3, settings::Gaveth},
+      {4, settings::Brelt},   {5, settings::Vesk},    {7, settings::Mavrel}, {8, settings::Wendo},
+      {9, settings::Jeltra},  {10, settings::Dunvi},  {12, settings::Kembro}, {13, settings::Feskal},
+      {14, settings::Norvel}, {15, settings::Zelko},  {16, settings::Ulmar}, {17, settings::Pelko},
+      {18, settings::Caskor}, {19, settings::Sorvi},  {0, settings::HelpGeneral},
+      {11, settings::HelpGeneral}, {20, settings::HelpGeneral}};
   for (const auto& [page, table] : cases) EXPECT_EQ(shell::helpTableForPage(page), table) << page;
 }
 
 TEST(HelpTableTest, TheActiveLanguageEntryWinsOnlyWhenOfferedAndSet) {
-  shell::HelpTable norvel;
+  settings::HelpTable norvel;
   const QString english = QStringLiteral("\\Resources\\Help\\Mavrel\\Mavrel_en.chm");
   norvel.on[0] = true;
   norvel.path[0] = english;
@@ -323,12 +325,12 @@ TEST_F(ShellWindowTest, TheSettingsShowOnTheMenusAndTheStatusStrip) {
   EXPECT_TRUE(frame.languageEntries()[1]->isChecked());
   EXPECT_FALSE(frame.languageEntries()[2]->isVisible());
 
-  frame.showModelEntry(shell::Quist, true, QStringLiteral("Quist"));
-  frame.showModelEntry(shell::Ulmar, false, QStringLiteral("Rasko"));
+  frame.showModelEntry(settings::Quist, true, QStringLiteral("Quist"));
+  frame.showModelEntry(settings::Ulmar, false, QStringLiteral("Rasko"));
   EXPECT_FALSE(frame.deviceEntry(MainWindowShell::QuistEntry)->isVisible());
   EXPECT_TRUE(frame.deviceEntry(MainWindowShell::TavelEntry)->isVisible());
   EXPECT_FALSE(frame.deviceEntry(MainWindowShell::UlmarEntry)->isVisible());
-  frame.showModelEntry(shell::Caskor, true, QStringLiteral("Caskor X"));
+  frame.showModelEntry(settings::Caskor, true, QStringLiteral("Caskor X"));
   EXPECT_EQ(frame.deviceEntry(MainWindowShell::CaskorEntry)->text(), QStringLiteral("Caskor X"));
   frame.showDeviceSeparator(4, false);
   EXPECT_FALSE(frame.deviceSeparators()[4]->isVisible());
@@ -397,6 +399,49 @@ TEST_F(ShellWindowTest, TheWindowStaysShownThroughItsStartUp) {
   EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
   EXPECT_NE(window.startPage(), nullptr);
   window.close();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShellWindowTest, TheStatusDisplayDrivesTheStartPageAndTheToolbar) {
+  RecordingPrompts shown;
+  TestWindow window;
+  IndicationManagement* page = window.startPage();
+  ASSERT_NE(page, nullptr);
+  window.record(kUsbConnection).linkState = LinkIdentified;
+  window.record(kUsbConnection).pageType = 14;
+  window.record(kUsbConnection).setStatus(4);
+  window.timer8_Tick();
+  EXPECT_EQ(page->usbStateLine()->text(), QStringLiteral("Read OK"));
+  EXPECT_TRUE(page->usbOpenConfigButton()->isEnabled());
+  EXPECT_EQ(window.shell->toolStripButton5()->text(), QStringLiteral(" >> Read OK"));
+  EXPECT_FALSE(window.shell->languageToolStripMenuItem()->menuAction()->isEnabled());
+  EXPECT_FALSE(window.shell->selectDeviceToolStripMenuItem()->menuAction()->isEnabled());
+}
+
+TEST_F(ShellWindowTest, TheLinkShowsItsStateOnTheStartPageAndTheStatusStrip) {
+  TestWindow window;
+  window.linkWindow.showUsbPanelState(LinkWindow::UsbConnected);
+  window.linkWindow.showUsbStatusLabel(true, QStringLiteral("Connected"));
+  EXPECT_EQ(window.startPage()->usbStateWord()->text(), QStringLiteral("CONNECTED"));
+  EXPECT_EQ(window.shell->usbStateLabel()->text(), QStringLiteral("CONNECTED"));
+  EXPECT_TRUE(window.shell->usbStateLabel()->styleSheet().contains(QStringLiteral("green")));
+  window.UpdateText();  // a language change keeps the connected word
+  EXPECT_EQ(window.shell->usbStateLabel()->text(), QStringLiteral("CONNECTED"));
+}
+
+TEST_F(ShellWindowTest, AFirmwareCheckFromTheMenuEndsUpToDateOnTheStatusButton) {
+  RecordingPrompts shown;
+  TestWindow window;
+  window.shell->action(QStringLiteral("checkFirmwareToolStripMenuItem"))->trigger();
+  QCoreApplication::processEvents();
+  window.timer8_Tick();
+  EXPECT_EQ(window.shell->toolStripButton5()->text(),
+            QStringLiteral(" >> Firmware Validation Completed"));
+  ASSERT_EQ(shown.texts.size(), 1);
+  EXPECT_EQ(shown.texts[0], QStringLiteral("Current firmware version is up to date"));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "app/settings_files.h"
+#include "core/settings_files.h"
 
 #include <QStringConverter>
 #include <QStringDecoder>

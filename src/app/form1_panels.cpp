@@ -1,0 +1,192 @@
+// The window's side of the alarm panels and the wireless devices: the panels' host, their page
+// set and the forwards the other concerns call by their names.
+#include <QTimer>
+
+#include "app/form1.h"
+#include "core/names.h"
+#include "families/panels/name_checks.h"
+#include "families/panels/panel_pages.h"
+#include "link/serial_port.h"
+#include "ui/shell/form2.h"
+
+namespace {
+constexpr int kVoiceChoices = 16;
+const QRect kPageSetArea(3, 101, 765, 545);
+}  // namespace
+
+class Form1::PanelSide final : public PanelHost, public LumseyHost {
+ public:
+  explicit PanelSide(Form1& window) : window_(window) {}
+
+  void showPanelPage(int deviceType) override {
+    // A full read of the USB device takes the pages over.
+    window_.SelectedDevicePage = kUsbConnection;
+    if (deviceType == AlarmPanels::kMavrel) {
+      window_.mavrel_page();
+      window_.mavrel_VarOut(window_.record(kUsbConnection).layoutIndex);
+    } else {
+      window_.norvel_page();
+      window_.norvel_VarOut(window_.record(kUsbConnection).layoutIndex);
+    }
+  }
+  void panelImageRefreshed(int deviceType) override {
+    if (window_.SelectedDevicePage != kUsbConnection || window_.selectedRecord().pageType != deviceType)
+      return;
+    if (deviceType == AlarmPanels::kMavrel) window_.mavrel_VarOut(window_.selectedRecord().layoutIndex);
+    else window_.norvel_VarOut(window_.selectedRecord().layoutIndex);
+  }
+  void main_write_settings() override { window_.main_write_settings(); }
+  void RenewRevision(int connection) override { window_.RenewRevision(connection); }
+  void showLumseyPage() override {
+    window_.lumsey_page();
+    window_.lumsey_VarOut(window_.selectedRecord().layoutIndex);
+  }
+  QString text(const char* name, const char* english) const override {
+    return window_.linkWindow.text(name, QString::fromUtf8(english));
+  }
+
+ private:
+  Form1& window_;
+};
+
+void Form1::preparePanels() {
+  if (alarmPanels) return;
+  panelSide = std::make_shared<PanelSide>(*this);
+  const PanelTimers timers{IniTimer, AutoRequestTimer, FlAdditionalMod};
+  alarmPanels = std::make_unique<AlarmPanels>(*familyEngine, timers, *panelSide, *ConfigMavrel, *ConfigNorvel);
+  alarmPanels->validation = [this] { return NorvelConfigValidation(); };
+  lumseyPanel = std::make_unique<LumseyPanel>(*buf99, usbDrive, serialLink, *panelSide);
+  panelCommands = std::make_unique<PanelPageCommands>(*familyLink, timers, *panelSide);
+  familyRegistry->add(AlarmPanels::kMavrel, alarmPanels->mavrelTable());
+  familyRegistry->add(AlarmPanels::kNorvel, alarmPanels->norvelTable());
+  for (const int type : {AlarmPanels::kMavrel, AlarmPanels::kNorvel})
+    followUps->add(type, [this] { alarmPanels->followUpStep(); });
+
+  TransferFamily lumsey;
+  lumsey.validate = [] { return true; };
+  lumsey.ownWriter = [this] { lumsey_write_settings(); };
+  transferFamilies.add(LumseyPanel::kLumseyType, lumsey);
+  oldUsbPages.lumsey = [this] { lumsey_read_settings(); };
+  IniTimer.callOnTimeout(this, &Form1::IniTimer_Tick);
+  mavrel_pradiniai_nustatymai();
+}
+
+// The panel page set, built once; the zone grids' voice lists offer every slot before any
+// device is read.
+void Form1::mavrel_pradiniai_nustatymai() {
+  if (panelPages) return;
+  panelPages = new PanelPageSet(this);
+  panelPages->setGeometry(kPageSetArea);
+  panelPages->hide();
+  QStringList choices{linkWindow.text("none_str", QStringLiteral("None"))};
+  for (int slot = 1; slot <= kVoiceChoices; ++slot) choices << QString::number(slot);
+  panelPages->zoneGrids().setVoiceChoices(choices);
+  connect(panelPages, &PanelPageSet::readLog, this, &Form1::button103_Click);
+  connect(panelPages, &PanelPageSet::clearLog, this, &Form1::button118_Click);
+  connect(panelPages, &PanelPageSet::refreshLan, this, &Form1::button6_Click);
+  connect(panelPages, &PanelPageSet::lumseyOptions, this, [this] {
+    auto* dialog = new Form2(systemSerialPorts(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+  });
+}
+
+void Form1::HidDataParserMavrel(const char* text) { alarmPanels->HidDataParserMavrel(text); }
+bool Form1::VersionParserNorvel(const char* reply, int connection) {
+  return alarmPanels->VersionParserNorvel(reply, connection);
+}
+bool Form1::VersionParserMavrel(const char* reply, int connection) {
+  return alarmPanels->VersionParserMavrel(reply, connection);
+}
+int32_t Form1::ConfigToDataBufNorvel(int32_t layoutIndex, int connection) {
+  return alarmPanels->ConfigToDataBufNorvel(layoutIndex, connection);
+}
+int32_t Form1::ConfigToDataBufMavrel(int32_t layoutIndex, int connection) {
+  return alarmPanels->ConfigToDataBufMavrel(layoutIndex, connection);
+}
+void Form1::IniTimer_Tick() { alarmPanels->IniTimer_Tick(); }
+void Form1::button103_Click() { panelCommands->button103_Click(); }
+void Form1::button118_Click() { panelCommands->button118_Click(); }
+void Form1::button6_Click() { panelCommands->button6_Click(); }
+
+// ---- the pages
+
+namespace {
+// Shows one panel's pages of the set for the selected connection.
+void showPanelPages(Form1& window, PanelPageSet::Panel panel, int pageType) {
+  window.panelPages->showPanel(panel);
+  window.panelPages->show();
+  window.panelPages->raise();
+  window.selectedRecord().pageType = uint8_t(pageType);
+  window.ManageTelFormatForDevice();
+}
+}  // namespace
+
+void Form1::norvel_page() { showPanelPages(*this, PanelPageSet::Panel::Norvel, AlarmPanels::kNorvel); }
+void Form1::mavrel_page() { showPanelPages(*this, PanelPageSet::Panel::Mavrel, AlarmPanels::kMavrel); }
+void Form1::lumsey_page() { showPanelPages(*this, PanelPageSet::Panel::Lumsey, LumseyPanel::kLumseyType); }
+
+void Form1::norvel_VarOut(int32_t layoutIndex) {
+  alarmPanels->norvel_VarOut(layoutIndex, SelectedDevicePage);
+  // The image's own admin code is not known: the password the device last took stands for it
+  // (the one the login starts with, the default, when the device asked none).
+  if (SelectedDevicePage == kUsbConnection) {
+    const QString code = isDevicePassword(FirstPassHID) && (FirstPassHID.size() == 4 || FirstPassHID.size() == 6)
+                             ? FirstPassHID
+                             : !movra.DefaultConfigPassword.isEmpty() ? movra.DefaultConfigPassword
+                                                                      : DefaultPasswords{}.configuration4;
+    copyToField(selectedRecord().adminCode, code.toLatin1().constData());
+  }
+  panelPages->summary(PanelPageSet::Panel::Norvel)
+      .showImage(QStringLiteral("Norvel"), selectedRecord(), alarmPanels->image(AlarmPanels::kNorvel));
+  panelPages->setIntroRecordNoteVisible(layoutIndex >= 14);
+}
+
+void Form1::mavrel_VarOut(int32_t layoutIndex) {
+  alarmPanels->mavrel_VarOut(layoutIndex, SelectedDevicePage);
+  panelPages->summary(PanelPageSet::Panel::Mavrel)
+      .showImage(QStringLiteral("Mavrel"), selectedRecord(), alarmPanels->image(AlarmPanels::kMavrel));
+}
+
+void Form1::lumsey_VarOut(int32_t layoutIndex) {
+  lumseyPanel->lumsey_VarOut(layoutIndex);
+  panelPages->summary(PanelPageSet::Panel::Lumsey)
+      .showImage(QStringLiteral("Lumsey"), selectedRecord(), lumseyPanel->image());
+}
+
+void Form1::lumsey_read_settings() { lumseyPanel->lumsey_read_settings(panelPages->lumseyOverSerial()); }
+void Form1::lumsey_write_settings() { lumseyPanel->lumsey_write_settings(panelPages->lumseyOverSerial()); }
+
+// The image is kept as read, so it exposes no zone or output names to check.
+bool Form1::NorvelConfigValidation() {
+  const PanelNameRules rules{
+      [this](const QString& name) { return CheckNameRestriction(name); },
+      [this](const char* name, const char* english) { return panelSide->text(name, english); },
+      [this](bool) { panelPages->showPanel(PanelPageSet::Panel::Norvel); }};
+  return ::NorvelConfigValidation(selectedRecord().writeScope, {}, {}, rules);
+}
+
+// ---- wireless devices
+
+void Form1::prepareWireless() {
+  if (keypadStatus) return;
+  keypadStatus = std::make_unique<KeypadStatusRequest>(familyLink->commandsNow);
+  subParsers.ParseRFpacket = [this](const char* text, int connection) {
+    ::ParseRFpacket(text, record(connection));
+  };
+}
+
+void Form1::ubrin_tikrinimas() { keypadStatus->ubrin_tikrinimas(record(kUsbConnection)); }
+
+void Form1::RenewDeviceInfoWindow(int connection) { ::RenewDeviceInfoWindow(controlsList, record(connection)); }
+
+void Form1::showDeviceInfoWindow() {
+  if (!controlsList.count(DeviceInfoKey)) {
+    auto* window = new DeviceInfoWindow(this);
+    window->setWindowFlag(Qt::Window);
+    // Closing only hides it: the window lives as long as the main window, which disposes it.
+    controlsList[DeviceInfoKey] = window;
+  }
+  RenewDeviceInfoWindow(SelectedDevicePage);
+  if (auto* window = qobject_cast<QWidget*>(controlsList[DeviceInfoKey])) window->show();
+}

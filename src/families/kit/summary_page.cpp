@@ -1,0 +1,73 @@
+#include "families/kit/summary_page.h"
+
+#include <QFontDatabase>
+#include <QFormLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kBytesPerLine = 16;
+
+QLabel* namedLabel(const char* name, QWidget* parent) {
+  auto* label = new QLabel(parent);
+  label->setObjectName(QLatin1String(name));
+  label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  return label;
+}
+}  // namespace
+
+QString hexView(const uint8_t* bytes, int32_t size) {
+  if (!bytes || size <= 0) return QString();
+  QString text;
+  text.reserve(size * 3 + (size / kBytesPerLine + 1) * 8);
+  for (int32_t start = 0; start < size; start += kBytesPerLine) {
+    if (start > 0) text += QLatin1Char('\n');
+    text += QStringLiteral("%1:").arg(start, 5, 16, QLatin1Char('0')).toUpper();
+    for (int32_t at = start; at < size && at < start + kBytesPerLine; ++at)
+      text += QStringLiteral(" %1").arg(bytes[at], 2, 16, QLatin1Char('0')).toUpper();
+  }
+  return text;
+}
+
+SummaryPage::SummaryPage(const QString& objectName, QWidget* parent) : QWidget(parent) {
+  setObjectName(objectName);
+  auto* form = new QFormLayout;
+  model_ = namedLabel("summaryModel", this);
+  firmware_ = namedLabel("summaryFirmware", this);
+  layout_ = namedLabel("summaryLayout", this);
+  size_ = namedLabel("summarySize", this);
+  form->addRow(tr("Model:"), model_);
+  form->addRow(tr("Firmware:"), firmware_);
+  form->addRow(tr("Layout:"), layout_);
+  form->addRow(tr("Size:"), size_);
+  hex_ = new QPlainTextEdit(this);
+  hex_->setObjectName(QStringLiteral("summaryHex"));
+  hex_->setReadOnly(true);
+  hex_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  hex_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  auto* column = new QVBoxLayout(this);
+  column->addLayout(form);
+  column->addWidget(hex_, 1);
+}
+
+void SummaryPage::showImage(const QString& model, const ConnectionRecord& record,
+                            const RawImageRecord& image) {
+  const int32_t size = image.size > 0 && image.size <= int32_t(kImageSize) ? image.size : 0;
+  model_->setText(model);
+  firmware_->setText(QString::fromLatin1(record.firmwareText));
+  layout_->setText(QString::number(image.layoutIndex));
+  size_->setText(tr("%1 bytes").arg(size));
+  hex_->setPlainText(hexView(image.image, size));
+}
+
+void SummaryPage::clear() {
+  for (QLabel* label : {model_, firmware_, layout_, size_}) label->clear();
+  hex_->clear();
+}
+
+QString SummaryPage::modelText() const { return model_->text(); }
+QString SummaryPage::firmwareText() const { return firmware_->text(); }
+QString SummaryPage::layoutText() const { return layout_->text(); }
+QString SummaryPage::sizeText() const { return size_->text(); }
+QString SummaryPage::hexText() const { return hex_->toPlainText(); }

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+
+#include "core/raw_image_record.h"
+#include "core/state_block.h"
+
+class QLabel;
+class QPlainTextEdit;
+
+// The read-only page a family shows while the layout of its image is not known: the model, the
+// firmware text, the layout index, the size and the image bytes in hex. Nothing on it can be
+// edited, so what is written back is what was read.
+class SummaryPage : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit SummaryPage(const QString& objectName, QWidget* parent = nullptr);
+
+  void showImage(const QString& model, const ConnectionRecord& record, const RawImageRecord& image);
+  void clear();
+
+  QString modelText() const;
+  QString firmwareText() const;
+  QString layoutText() const;
+  QString sizeText() const;
+  QString hexText() const;
+
+ private:
+  QLabel* model_;
+  QLabel* firmware_;
+  QLabel* layout_;
+  QLabel* size_;
+  QPlainTextEdit* hex_;
+};
+
+// Sixteen bytes a line: the offset in hex, then the bytes in upper-case hex pairs.
+QString hexView(const uint8_t* bytes, int32_t size);

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+#include <initializer_list>
+#include <map>
+
+#include "families/kit/summary_page.h"
+
+class QPushButton;
+class QRadioButton;
+class QStandardItemModel;
+class QTabWidget;
+
+// The zone grids of the Norvel pages as the voice choices see them: one model a grid, named as its
+// table, with the zone's column and the alarm and tamper voice columns. A voice cell holds a
+// voice message number as text, or the "none" text.
+class NorvelZoneGrids {
+ public:
+  struct Grid {
+    const char* table;
+    const char* alarmColumn;
+    const char* tamperColumn;
+    int zoneColumn;
+  };
+  static const std::vector<Grid>& grids();
+
+  NorvelZoneGrids();
+  ~NorvelZoneGrids();
+  QStandardItemModel* model(const QString& table) const;
+  // The column of a voice column name in its grid, -1 when the grid has no such column.
+  static int column(const Grid& grid, const QString& name);
+  // The choices the voice columns offer.
+  void setVoiceChoices(const QStringList& choices) { voiceChoices_ = choices; }
+  const QStringList& voiceChoices() const { return voiceChoices_; }
+
+ private:
+  std::map<QString, QStandardItemModel*> models_;
+  QStringList voiceChoices_;
+};
+
+// The alarm panels' page set: the tab control of the panel pages with each panel's read-only
+// summary and the pages the other concerns attach to (voice files, log, LAN module).
+class PanelPageSet : public QWidget {
+  Q_OBJECT
+
+ public:
+  enum class Panel { Norvel, Mavrel, Lumsey };
+
+  explicit PanelPageSet(QWidget* parent = nullptr);
+
+  // Shows the pages of one panel and hides the others'.
+  void showPanel(Panel panel);
+  SummaryPage& summary(Panel panel);
+  QTabWidget* tabControl9() const { return tabControl9_; }
+  QTabWidget* tabControl15() const { return tabControl15_; }
+  NorvelZoneGrids& zoneGrids() { return zoneGrids_; }
+  bool lumseyOverSerial() const;
+  void setIntroRecordNoteVisible(bool visible);
+
+ Q_SIGNALS:
+  void saveAllNewAudio();   // button260
+  void readLog();           // button103
+  void clearLog();          // button118
+  void refreshLan();        // button6
+  void lumseyOptions();     // the "Options" button of the Lumsey "Device Type" group
+
+ private:
+  QWidget* audioFilesPage();
+  struct PageButton {
+    const char* name;
+    QString text;
+    void (PanelPageSet::*signal)();
+  };
+  // A page of buttons in a row, each raising its signal.
+  QWidget* buttonPage(const char* name, const QString& title, std::initializer_list<PageButton> buttons);
+  QWidget* logPage();
+  QWidget* lanPage();
+  QWidget* lumseyPage();
+  QWidget* zonesPage();
+  QPushButton* button(const char* name, const QString& text, QWidget* parent);
+
+  QTabWidget* tabControl9_;
+  QTabWidget* tabControl15_ = nullptr;
+  QWidget* introRecordNote_ = nullptr;
+  QRadioButton* lumseySerial_ = nullptr;
+  std::map<Panel, SummaryPage*> summaries_;
+  std::map<QWidget*, std::vector<Panel>> pagesOf_;
+  NorvelZoneGrids zoneGrids_;
+};
