@@ -41,7 +41,6 @@ class Form1::TransferSide final : public DeviceCommands,
   // ---- shared by the transfer's and the status display's host
   void DevicePageStatus(bool enabled) override { window_.linkWindow.DevicePageStatus(enabled); }
   int SelectedDevicePage() const override { return window_.SelectedDevicePage; }
-  void setValueChangeAuto(int state) override { window_.ValueChangeAuto = state; }
   void SaveConfigAndPrepareForNew(int connection, int deviceType) override {
     window_.SaveConfigAndPrepareForNew(connection, deviceType);
   }
