@@ -194,12 +194,6 @@ void Form1::CommandMeniu(int DevIndex) {
   showMenusForPage(DevIndex);
 }
 
-void Form1::select_page() {
-  // Stand-in: shows the start page and clears both records' page codes.
-  record(kUsbConnection).pageType = 0;
-  record(kRemoteConnection).pageType = 0;
-}
-
 void Form1::closeEvent(QCloseEvent* event) {
   if (!closed_) {
     closed_ = true;

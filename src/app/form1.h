@@ -53,6 +53,7 @@ class MainWindowShell;
 class QuickStartGuide;
 class PanelPageSet;
 
+#include "families/kit/family_pages.h"
 #include "remote/remote_windows.h"
 
 class RemoteManager;
@@ -99,6 +100,30 @@ class Form1 : public QMainWindow {
   // ---- page switching
   void CommandMeniu(int menu);
   void select_page();
+  // The start page's open actions.
+  void OpeningUsbComManagement();
+  void OpeningUsbConfig();
+  void OpeningRemoteConfig();
+  void OpeningRemoteManagement();
+  // Puts the USB connection's configImage on its model's page.
+  void ShowUSBdeviceTab();
+  // Takes the shown page of model deviceId back into record connectionId's configImage.
+  void SaveConfigAndPrepareForNew(int connectionId, int deviceId);
+  void HideTabsPics();
+  // What every model page operation shares: the other pages go, the model's page set, the
+  // toolbar and the header come, and the menus follow the page code.
+  void ShowModelPage(int pageType);
+  // false locks the window for a device operation, true releases it.
+  void DevicePageStatus(bool Status);
+  void timer11_Tick();  // the unsaved-changes indicator
+  void PrepareAvailLanguages(int connection);
+  // Whether the HID device is open, asked without a message; overridable for tests.
+  virtual bool HidDeviceConnected() const;
+  // Subscribes the start page's open actions and the indicator's tick (once each).
+  void connectPageSwitching();
+  FamilyPages familyPages;  // the families register their models' page operations here
+  bool FlLoadingConfig = false;
+  bool IsWizardPreparing = false;
 
   // ---- HID link, command layer and identification
   // Overridable so tests can record what the window sends.

@@ -29,6 +29,11 @@ void Form1LinkWindow::showUsbStatusLabel(bool connected, const QString& text) {
   window_.showUsbStatusLabel(connected, text);
 }
 
+void Form1LinkWindow::DevicePageStatus(bool enabled) {
+  devicePageEnabled = enabled;
+  window_.DevicePageStatus(enabled);
+}
+
 void Form1LinkWindow::stopOperationTimers() {
   for (QTimer* timer : {&window_.timer2, &window_.timer3, &window_.timer10, &window_.WriteHidTimer,
                         &window_.ClockRefreshTimer})

@@ -19,7 +19,7 @@ class Form1LinkWindow final : public LinkWindow {
   void showUsbPanelState(int state) override;
   void showHeaderState(int state) override;
   void showUsbStatusLabel(bool connected, const QString& text) override;
-  void DevicePageStatus(bool enabled) override { devicePageEnabled = enabled; }
+  void DevicePageStatus(bool enabled) override;
   void stopOperationTimers() override;
   void armReplyWatchdog(int milliseconds) override;
   int firmwareReflashState() override;
@@ -34,7 +34,7 @@ class Form1LinkWindow final : public LinkWindow {
   int headerState = UsbNotConnected;
   bool usbLabelConnected = false;
   QString usbLabelText;
-  bool devicePageEnabled = true;
+  bool devicePageEnabled = true;  // what the window was last told
   // Stand-in: the four keypad labels of the device information area come with the window shell.
   std::array<QString, 4> keypadLabels;
 

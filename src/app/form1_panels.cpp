@@ -14,6 +14,34 @@ constexpr int kVoiceChoices = 16;
 // The panels' main settings convert device names in the Cyrillic window.
 constexpr int32_t kCyrillicTextWindow = 1040;
 const QRect kPageSetArea(3, 101, 765, 545);
+
+// The panels' models in the window's page table: their page, decoder and encoder, all on the
+// panel page set. The Lumsey keeps no image in the connection record.
+void addPanelPages(Form1& window) {
+  const auto panelSet = [&window]() -> QWidget* { return window.panelPages; };
+  window.familyPages.add(AlarmPanels::kNorvel,
+                         {.build = [&window] { window.norvel_page(); },
+                          .decode = [&window](int32_t layout) { window.norvel_VarOut(layout); },
+                          .encode = [&window](int32_t layout, int connection) {
+                            window.ConfigToDataBufNorvel(layout, connection);
+                          },
+                          .fullReading = true,
+                          .peripheralInfo = true,
+                          .pageSet = panelSet});
+  window.familyPages.add(AlarmPanels::kMavrel,
+                         {.build = [&window] { window.mavrel_page(); },
+                          .decode = [&window](int32_t layout) { window.mavrel_VarOut(layout); },
+                          .encode = [&window](int32_t layout, int connection) {
+                            window.ConfigToDataBufMavrel(layout, connection);
+                          },
+                          .fullReading = true,
+                          .peripheralInfo = true,
+                          .pageSet = panelSet});
+  window.familyPages.add(LumseyPanel::kLumseyType,
+                         {.build = [&window] { window.lumsey_page(); },
+                          .decode = [&window](int32_t layout) { window.lumsey_VarOut(layout); },
+                          .pageSet = panelSet});
+}
 }  // namespace
 
 class Form1::PanelSide final : public PanelHost, public LumseyHost {
@@ -71,6 +99,7 @@ void Form1::preparePanels() {
   oldUsbPages.lumsey = [this] { lumsey_read_settings(); };
   IniTimer.callOnTimeout(this, &Form1::IniTimer_Tick);
   mavrel_pradiniai_nustatymai();
+  addPanelPages(*this);
 }
 
 // The panel page set, built once; the zone grids' voice lists offer every slot before any
@@ -121,9 +150,7 @@ namespace {
 // Shows one panel's pages of the set for the selected connection.
 void showPanelPages(Form1& window, PanelPageSet::Panel panel, int pageType) {
   window.panelPages->showPanel(panel);
-  window.panelPages->show();
-  window.panelPages->raise();
-  window.selectedRecord().pageType = uint8_t(pageType);
+  window.ShowModelPage(pageType);
   window.ManageTelFormatForDevice();
 }
 }  // namespace

@@ -18,6 +18,7 @@
 #include "remote/remote_requests.h"
 #include "remote/owner_thread.h"
 #include "texts/texts.h"
+#include "ui/shell/main_window_shell.h"
 
 namespace {
 constexpr int kNorvel = 14, kSorvi = 19, kDunvi = 10, kFeskal = 13;
@@ -143,12 +144,11 @@ bool Form1::CheckActiveDevPage(int connection) {
 
 void Form1::CheckDevicePage(int connection) {
   if (CheckActiveDevPage(connection)) return;
-  if (selectedRecord().pageLoaded) {
-    // Stand-in: SaveConfigAndPrepareForNew(SelectedDevicePage, USB record's pageType) hands the
-    // shown page over to its record here.
-  }
+  // The shown page goes back into its own record before another device takes the pages.
+  if (selectedRecord().pageLoaded)
+    SaveConfigAndPrepareForNew(SelectedDevicePage, selectedRecord().pageType);
   select_page();
-  // Stand-in: the Language and Select device menus are disabled here.
+  shell->setDeviceMenusEnabled(false);
 }
 
 void Form1::PrintRemoteMsg(const QString& text, bool advanced) {

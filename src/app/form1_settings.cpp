@@ -77,8 +77,7 @@ void Form1::DefaultSettings() {
   record(kUsbConnection).linkState = LinkNone;
   record(kRemoteConnection).linkState = LinkNone;
   if (!controlsList.count(StartPageKey)) createStartPage();
-  // Stand-in: the start page's four events are wired here to OpeningUsbConfig,
-  // OpeningUsbComManagement, OpeningRemoteConfig and OpeningRemoteManagement once they exist.
+  connectPageSwitching();
 }
 
 int Form1::MovraSettingsFromFile() {

@@ -22,7 +22,8 @@ class Form1::TransferSide final : public DeviceCommands,
                                   public TransferHost,
                                   public StatusHost,
                                   public StatusView,
-                                  public LoginHost {
+                                  public LoginHost,
+                                  public PasswordPrompt {
  public:
   explicit TransferSide(Form1& window) : window_(window) {}
 
@@ -40,6 +41,10 @@ class Form1::TransferSide final : public DeviceCommands,
   // ---- shared by the transfer's and the status display's host
   void DevicePageStatus(bool enabled) override { window_.linkWindow.DevicePageStatus(enabled); }
   int SelectedDevicePage() const override { return window_.SelectedDevicePage; }
+  void SaveConfigAndPrepareForNew(int connection, int deviceType) override {
+    window_.SaveConfigAndPrepareForNew(connection, deviceType);
+  }
+  void ShowUSBdeviceTab() override { window_.ShowUSBdeviceTab(); }
   QString text(const char* name, const char* english) const override {
     const QString translated = Texts::named(QString::fromLatin1(name));
     return translated.isEmpty() ? QString::fromUtf8(english) : translated;
@@ -220,6 +225,10 @@ class Form1::TransferSide final : public DeviceCommands,
   QString warningPicture() const override {
     return ProgramFolder::file(QStringLiteral("Resources/Pictures/warning_icon.png"));
   }
+  // The prompt of the moment: a test may have put its own in.
+  void askPassword(const PasswordRequest& request, Answer answer) override {
+    if (window_.passwordPrompt) window_.passwordPrompt->askPassword(request, std::move(answer));
+  }
 
  private:
   QToolButton* statusButton() const {
@@ -240,7 +249,7 @@ void Form1::initializeTransfer() {
       TransferTimers{timer2, timer3, timer10, WriteHidTimer, requestBusyTimer}, side, &side,
       transferFamilies);
   passwordPrompt = std::make_unique<Form4PasswordPrompt>(this);
-  deviceLogin = std::make_unique<DeviceLogin>(*transfer, *passwordPrompt, side, side, FirstPassHID,
+  deviceLogin = std::make_unique<DeviceLogin>(*transfer, side, side, side, FirstPassHID,
                                               SecondPassHID);
   statusDisplay = std::make_unique<StatusDisplay>(*buf99, side, side);
   timer2.callOnTimeout(this, &Form1::timer2_Tick);
