@@ -22,6 +22,8 @@ void Form1::prepareFamilies() {
   // Each family adds its table to the registry here.
   preparePanels();
   prepareWireless();
+  prepareCommunicators();
+  prepareManagedDevices();
   familyRegistry->install(transferFamilies);
   installFamilyParsers();
 }
