@@ -39,7 +39,7 @@ class DeviceManagement : public QWidget {
 
   int ConnectionId() const { return connectionId_; }
   int DeviceId() const { return deviceId_; }
-  bool Visible() const { return isVisible(); }
+  bool Visible() const { return !isHidden(); }
   void setVisible(bool visible) override;  // Visible: shows or hides the view
 
   // One reply of the device.
