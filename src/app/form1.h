@@ -18,10 +18,15 @@
 #include "core/raw_image_record.h"
 #include "core/state_block.h"
 #include "core/telephone.h"
+#include "families/communicators/communicator_family.h"
+#include "families/communicators/communicator_pages.h"
+#include "families/communicators/vesk_serial.h"
+#include "families/communicators/window_lists.h"
 #include "families/kit/family_engine.h"
 #include "families/kit/family_registry.h"
 #include "families/kit/follow_ups.h"
 #include "families/kit/sub_parsers.h"
+#include "families/managed/managed_devices.h"
 #include "families/panels/lumsey.h"
 #include "families/panels/panel_commands.h"
 #include "families/panels/panel_family.h"
@@ -538,6 +543,48 @@ class Form1 : public QMainWindow {
   // The controllers' version rules on a connection: the matched row, or -1.
   int VersionParserDunvi(const char* reply, int connection);
   int VersionParserFeskal(const char* reply, int connection);
+
+  // ---- families: communicators and managed devices
+  void prepareCommunicators();
+  void prepareManagedDevices();
+  // The Wendo (8) and Zelko (15) communicators and the Vesk (5) over the serial port.
+  void HidDataParserWendo(const char* text);
+  bool VersionParserWendo(const char* reply, int connection);
+  bool VersionParserZelko(const char* reply, int connection);
+  int32_t wendo_VarIn(int32_t layoutIndex);
+  int32_t ConfigToDataBufZelko(int32_t layoutIndex, int connection);
+  bool WendoConfigValidation();
+  void wendo_pradiniai_nustatymai();
+  void wendo_page();
+  void zelko_page();
+  void vesk_page();
+  void wendo_VarOut(int32_t layoutIndex);
+  void zelko_VarOut(int32_t layoutIndex);
+  void vesk_read_settings();
+  void vesk_write_settings();
+  void vesk_RefreshValues();
+  void vesk_RenewVariables();
+  bool requestCommunicatorEventLog();
+  void button243_Click();
+  void button244_Click();
+  // The Zelko security-panel and output-control windows, disposed with their device.
+  void ClearSecurityPanelComponents();
+  void ClearOutControlsComponents();
+  WindowList SecurityPanelSettings, OutputControls;
+  class CommunicatorSide;  // the window as the communicators' and managed devices' host
+  std::shared_ptr<CommunicatorSide> communicatorSide;
+  std::unique_ptr<Communicators> communicators;
+  std::unique_ptr<VeskSerial> vesk;
+  CommunicatorPageSet* communicatorPages = nullptr;  // a child of the window
+  // The Pelko (17) and Caskor (18) management objects, DeviceList.
+  void HidDataParserPelko(const char* text);
+  void HidDataParserCaskor(const char* text);
+  void pelko_page();
+  void caskor_page();
+  void pelko_write_settings();
+  void caskor_write_settings();
+  void SetClockCaskor(int year, int month, int day, int hour, int minute);
+  std::unique_ptr<ManagedDevices> managedDevices;
 
  protected:
   void showEvent(QShowEvent* event) override;

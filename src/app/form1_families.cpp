@@ -24,6 +24,8 @@ void Form1::prepareFamilies() {
   preparePirAndControllers();
   preparePanels();
   prepareWireless();
+  prepareCommunicators();
+  prepareManagedDevices();
   familyRegistry->install(transferFamilies);
   installFamilyParsers();
 }

@@ -1,4 +1,5 @@
 #include "device_logic.h"
+#include "sim_formats_communicator.h"
 
 #include <QMutexLocker>
 
@@ -37,6 +38,11 @@
 //                            active "getgprscfgstatus:0\r\n".
 //   "getptstatus\r" (Sorvi)  -> "getptstatus:1\r\n": the unit is ready for a configuration write.
 //   "setclock<y>.<m>.<d> <h>:<min>\r" -> nothing; the device keeps the time.
+//   "geteventlog\r" (communicators) -> "rfilesize:<n>\r\n", then "logline:<entry>\r\n" for each
+//                            entry; n counts each entry's bytes and one line feed
+//                            (Options::eventLogAnnounced announces another n).
+//   "setclock-<date> <time>\r" (communicators) -> "setclock:ok\r\n".
+//   "getsivetstatus\r" (communicators) -> no reply: these devices hold no LAN module.
 //   Anything else gets no reply.
 //
 // The image: bytes of a fixed pattern, then (Options::imageCrc) the CRC-16/ARC of all bytes
@@ -141,6 +147,7 @@ DeviceLogic::Outcome DeviceLogic::familyCommand(const QByteArray& command) {
         return {{line(right ? "iButton:ok" : "iButton:error")}};
       }
       return {};
+    case Family::Communicator: return {communicatorReplies(options_, command)};
     case Family::Pir:
       if (command == "getgprscfgstatus")
         return {{line(scenarioIs(kGprsActive) && faultNow() ? "getgprscfgstatus:0" : "getgprscfgstatus:1")}};

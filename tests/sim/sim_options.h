@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 namespace sim {
@@ -28,6 +29,11 @@ struct Options {
   int upTime = 3600;  // panels: the up-time the first "uptime\r" reports; each request counts
                       // one unit more (the tool asks once a second)
   int replyReportIntervalMs = 0;  // pace of reply reports; 0: back to back
+
+  // Communicators: the event log sent on "geteventlog\r", one entry a line; empty: three entries
+  // of its own. eventLogAnnounced: the size "rfilesize:" announces; -1: the entries' true size.
+  QList<QByteArray> eventLog;
+  qint64 eventLogAnnounced = -1;
 };
 
 }  // namespace sim

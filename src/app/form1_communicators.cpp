@@ -1,0 +1,187 @@
+// The window's side of the communicators (Wendo, Zelko, Vesk) and of the Pelko and Caskor
+// management: their host, their page set and the forwards the other concerns call by name.
+#include "app/form1.h"
+#include "link/status_table.h"
+#include "ui/shell/form2.h"
+
+namespace {
+const QRect kPageSetArea(3, 101, 765, 545);
+constexpr int kWriteOk = 2;
+constexpr int kReadOk = 4;
+constexpr int kWriteError = 5;
+constexpr int kReadError = 20;
+constexpr int kFirstEventsLogLayout = 4;  // a Zelko shows its events log from this layout on
+}  // namespace
+
+class Form1::CommunicatorSide final : public CommunicatorHost, public ManagementHost {
+ public:
+  explicit CommunicatorSide(Form1& window) : window_(window) {}
+
+  void showCommunicatorPage(int deviceType) override {
+    // A full read of the USB device takes the pages over.
+    window_.SelectedDevicePage = kUsbConnection;
+    if (deviceType == Communicators::kWendo) {
+      window_.wendo_page();
+      window_.wendo_VarOut(window_.record(kUsbConnection).layoutIndex);
+    } else {
+      window_.zelko_page();
+      window_.zelko_VarOut(window_.record(kUsbConnection).layoutIndex);
+    }
+  }
+  // Stand-in: the event monitor's own window adds the model names and the daily file.
+  void ShowMsgInLogWindow(const QString& text) override { window_.communicatorPages->appendEvent(text); }
+  QString text(const char* name, const char* english) const override {
+    return window_.linkWindow.text(name, QString::fromUtf8(english));
+  }
+
+ private:
+  Form1& window_;
+};
+
+void Form1::prepareCommunicators() {
+  if (communicators) return;
+  communicatorSide = std::make_shared<CommunicatorSide>(*this);
+  communicators = std::make_unique<Communicators>(
+      *familyEngine, CommunicatorTimers{AutoRequestTimer, FlAdditionalMod}, *communicatorSide,
+      *ConfigWendo, *ConfigZelko);
+  vesk = std::make_unique<VeskSerial>(*buf99, serialLink, *ContactIDObject);
+  cidobject_ptr = ContactIDObject.get();
+  familyRegistry->add(Communicators::kWendo, communicators->wendoTable());
+  familyRegistry->add(Communicators::kZelko, communicators->zelkoTable());
+  for (const int type : {Communicators::kWendo, Communicators::kZelko})
+    followUps->add(type, [this] { communicators->followUpStep(); });
+  TransferFamily veskFamily;
+  veskFamily.validate = [] { return true; };
+  veskFamily.ownWriter = [this] { vesk_write_settings(); };
+  transferFamilies.add(VeskSerial::kVesk, veskFamily);
+  wendo_pradiniai_nustatymai();
+}
+
+// The communicator page set, built once.
+void Form1::wendo_pradiniai_nustatymai() {
+  if (communicatorPages) return;
+  communicatorPages = new CommunicatorPageSet(this);
+  communicatorPages->setGeometry(kPageSetArea);
+  communicatorPages->hide();
+  connect(communicatorPages, &CommunicatorPageSet::setComRequested, this, [this] {
+    auto* dialog = new Form2(systemSerialPorts(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+  });
+}
+
+void Form1::HidDataParserWendo(const char* text) { communicators->HidDataParserWendo(text); }
+bool Form1::VersionParserWendo(const char* reply, int connection) {
+  return communicators->VersionParserWendo(reply, connection);
+}
+bool Form1::VersionParserZelko(const char* reply, int connection) {
+  return communicators->VersionParserZelko(reply, connection);
+}
+int32_t Form1::wendo_VarIn(int32_t layoutIndex) { return communicators->wendo_VarIn(layoutIndex); }
+int32_t Form1::ConfigToDataBufZelko(int32_t layoutIndex, int connection) {
+  return communicators->ConfigToDataBufZelko(layoutIndex, connection);
+}
+bool Form1::WendoConfigValidation() { return communicators->WendoConfigValidation(); }
+bool Form1::requestCommunicatorEventLog() { return communicators->requestEventLog(); }
+void Form1::button243_Click() { communicatorPages->button243_Click(); }
+void Form1::button244_Click() { communicatorPages->button244_Click(); }
+
+// ---- the pages
+
+namespace {
+void showCommunicatorPages(Form1& window, CommunicatorPageSet::Model model, int pageType, bool eventsLog) {
+  window.communicatorPages->showModel(model, eventsLog);
+  window.communicatorPages->show();
+  window.communicatorPages->raise();
+  window.selectedRecord().pageType = uint8_t(pageType);
+}
+}  // namespace
+
+void Form1::wendo_page() {
+  showCommunicatorPages(*this, CommunicatorPageSet::Model::Wendo, Communicators::kWendo, true);
+}
+void Form1::zelko_page() {
+  showCommunicatorPages(*this, CommunicatorPageSet::Model::Zelko, Communicators::kZelko,
+                        selectedRecord().layoutIndex >= kFirstEventsLogLayout);
+}
+void Form1::vesk_page() {
+  showCommunicatorPages(*this, CommunicatorPageSet::Model::Vesk, VeskSerial::kVesk, false);
+}
+
+void Form1::wendo_VarOut(int32_t layoutIndex) {
+  communicators->wendo_VarOut(layoutIndex, SelectedDevicePage);
+  communicatorPages->summary(CommunicatorPageSet::Model::Wendo)
+      .showImage(QStringLiteral("Wendo"), selectedRecord(), communicators->image(Communicators::kWendo));
+}
+
+void Form1::zelko_VarOut(int32_t layoutIndex) {
+  communicators->zelko_VarOut(layoutIndex, SelectedDevicePage);
+  communicatorPages->summary(CommunicatorPageSet::Model::Zelko)
+      .showImage(QStringLiteral("Zelko"), selectedRecord(), communicators->image(Communicators::kZelko));
+}
+
+// ---- the Vesk over the serial port
+
+void Form1::vesk_RefreshValues() {
+  vesk->vesk_RefreshValues();
+  communicatorPages->summary(CommunicatorPageSet::Model::Vesk)
+      .showImage(QStringLiteral("Vesk"), selectedRecord(), vesk->image());
+}
+
+void Form1::vesk_RenewVariables() { vesk->vesk_RenewVariables(SelectedDevicePage); }
+
+void Form1::vesk_read_settings() {
+  ConnectionRecord& usb = record(kUsbConnection);
+  const VeskSerial::Result result = vesk->read();
+  if (result != VeskSerial::Result::Done) {
+    usb.setStatus(kReadError);
+    const bool portProblem = result == VeskSerial::Result::PortNotSet || result == VeskSerial::Result::NoAnswer;
+    prompts().showMessage(portProblem ? linkWindow.text("CoNotSetMsg_str", QStringLiteral(
+                                                            "Comunication with Board Not Set! Check connection."))
+                                      : linkWindow.text("corruptedStructure_str",
+                                                        QStringLiteral("Config structure is corrupted")),
+                          linkWindow.text("error_str", QStringLiteral("Error")), Prompts::Icon::Error);
+    return;
+  }
+  SelectedDevicePage = kUsbConnection;
+  vesk_page();
+  vesk_RefreshValues();
+  usb.setStatus(kReadOk);
+}
+
+void Form1::vesk_write_settings() {
+  vesk_RenewVariables();
+  record(kUsbConnection).setStatus(vesk->vesk_write_settings() ? kWriteOk : kWriteError);
+}
+
+// ---- the window lists
+
+void Form1::ClearSecurityPanelComponents() { disposeWindows(SecurityPanelSettings, "ClearSecurityPanelComponents"); }
+void Form1::ClearOutControlsComponents() { disposeWindows(OutputControls, "ClearOutControlsComponents"); }
+
+// ---- Pelko and Caskor
+
+void Form1::prepareManagedDevices() {
+  if (managedDevices) return;
+  managedDevices = std::make_unique<ManagedDevices>(*familyEngine, *buf99, *communicatorSide, *this,
+                                                    kPageSetArea, [this] { return SelectedDevicePage; });
+  familyRegistry->add(DeviceManagement::kPelko, managedDevices->pelkoTable());
+  familyRegistry->add(DeviceManagement::kCaskor, managedDevices->caskorTable());
+}
+
+void Form1::HidDataParserPelko(const char* text) { managedDevices->HidDataParserPelko(text); }
+void Form1::HidDataParserCaskor(const char* text) { managedDevices->HidDataParserCaskor(text); }
+void Form1::pelko_page() { managedDevices->showPage(SelectedDevicePage, DeviceManagement::kPelko); }
+void Form1::caskor_page() { managedDevices->showPage(SelectedDevicePage, DeviceManagement::kCaskor); }
+void Form1::pelko_write_settings() {
+  managedDevices->management(SelectedDevicePage, DeviceManagement::kPelko).writeSettings();
+}
+void Form1::caskor_write_settings() {
+  managedDevices->management(SelectedDevicePage, DeviceManagement::kCaskor).writeSettings();
+}
+void Form1::SetClockCaskor(int year, int month, int day, int hour, int minute) {
+  managedDevices->management(SelectedDevicePage, selectedRecord().pageType == DeviceManagement::kPelko
+                                                     ? DeviceManagement::kPelko
+                                                     : DeviceManagement::kCaskor)
+      .setClock(year, month, day, hour, minute);
+}

@@ -1,0 +1,90 @@
+#include "families/communicators/communicator_pages.h"
+
+#include <QFileDialog>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include "core/error_log.h"
+#include "core/prompts.h"
+
+CommunicatorPageSet::CommunicatorPageSet(QWidget* parent) : QTabWidget(parent) {
+  setObjectName(QStringLiteral("communicatorPages"));
+  vesk_ = new SummaryPage(QStringLiteral("veskSummary"));
+  wendo_ = new SummaryPage(QStringLiteral("wendoSummary"));
+  zelko_ = new SummaryPage(QStringLiteral("zelkoSummary"));
+  setCom_ = new QPushButton(tr("Set COM"), vesk_);
+  setCom_->setObjectName(QStringLiteral("veskSetCom"));
+  vesk_->layout()->addWidget(setCom_);
+  connect(setCom_, &QPushButton::clicked, this, &CommunicatorPageSet::setComRequested);
+
+  eventsLog_ = new QWidget;
+  eventsLog_->setObjectName(QStringLiteral("eventsLog"));
+  auto* layout = new QVBoxLayout(eventsLog_);
+  eventMonitor_ = new QTextEdit;
+  eventMonitor_->setObjectName(QStringLiteral("eventMonitor"));
+  eventMonitor_->setReadOnly(true);
+  auto* saveAs = new QPushButton(tr("Save As..."));
+  saveAs->setObjectName(QStringLiteral("button243"));
+  auto* clear = new QPushButton(tr("Clear Log"));
+  clear->setObjectName(QStringLiteral("button244"));
+  layout->addWidget(eventMonitor_);
+  layout->addWidget(saveAs);
+  layout->addWidget(clear);
+  connect(saveAs, &QPushButton::clicked, this, &CommunicatorPageSet::button243_Click);
+  connect(clear, &QPushButton::clicked, this, &CommunicatorPageSet::button244_Click);
+
+  askSavePath = [this] {
+    return QFileDialog::getSaveFileName(this, QString(), QString(), tr("RTF Files(*.rtf)"));
+  };
+}
+
+QWidget* CommunicatorPageSet::pageOf(Model model) const {
+  switch (model) {
+    case Model::Vesk: return vesk_;
+    case Model::Wendo: return wendo_;
+    case Model::Zelko: break;
+  }
+  return zelko_;
+}
+
+SummaryPage& CommunicatorPageSet::summary(Model model) { return *static_cast<SummaryPage*>(pageOf(model)); }
+
+void CommunicatorPageSet::showModel(Model model, bool eventsLogShown) {
+  clear();
+  addTab(pageOf(model), model == Model::Vesk ? tr("Vesk") : model == Model::Wendo ? tr("Wendo") : tr("Zelko"));
+  if (eventsLogShown) addTab(eventsLog_, tr("Events Log"));
+  setCurrentIndex(0);
+}
+
+void CommunicatorPageSet::appendEvent(const QString& line) { eventMonitor_->append(line); }
+
+void CommunicatorPageSet::button243_Click() {
+  if (eventMonitor_->toPlainText().isEmpty()) {
+    prompts().showMessage(tr("Log is empty."), tr("Information"), Prompts::Icon::Information);
+    return;
+  }
+  const QString path = askSavePath ? askSavePath() : QString();
+  if (path.isEmpty()) return;
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(plainTextAsRtf(eventMonitor_->toPlainText())) < 0 ||
+      !file.commit()) {
+    ErrorToFile(QStringLiteral("Event monitor not saved to %1: %2").arg(path, file.errorString()));
+    prompts().showMessage(file.errorString(), tr("Error"), Prompts::Icon::Error);
+  }
+}
+
+void CommunicatorPageSet::button244_Click() { eventMonitor_->clear(); }
+
+QByteArray plainTextAsRtf(const QString& text) {
+  QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Courier New;}}\\f0\\fs18 ";
+  for (const QChar c : text) {
+    const char16_t code = c.unicode();
+    if (code == '\n') rtf += "\\par\n";
+    else if (code == '\\' || code == '{' || code == '}') rtf += '\\' + QByteArray(1, char(code));
+    else if (code >= 0x20 && code < 0x80) rtf += char(code);
+    else if (code >= 0x80) rtf += "\\u" + QByteArray::number(int16_t(code)) + '?';
+  }
+  return rtf + "}";
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QTabWidget>
+
+#include <functional>
+
+#include "families/kit/summary_page.h"
+
+class QPushButton;
+class QTextEdit;
+
+// The communicator page set: one read-only summary page for each of Vesk, Wendo and Zelko, and
+// the "Events Log" tab with the event monitor box.
+class CommunicatorPageSet : public QTabWidget {
+  Q_OBJECT
+
+ public:
+  enum class Model { Vesk, Wendo, Zelko };
+
+  explicit CommunicatorPageSet(QWidget* parent = nullptr);
+
+  // Shows the model's summary page; the events log tab only for Wendo and Zelko.
+  void showModel(Model model, bool eventsLogShown);
+  SummaryPage& summary(Model model);
+  QTextEdit& eventMonitor() { return *eventMonitor_; }
+  QWidget& eventsLogTab() { return *eventsLog_; }
+  QPushButton& setComButton() { return *setCom_; }
+  // Appends one line the device passed on to the event monitor box.
+  void appendEvent(const QString& line);
+
+  // "Save As...": the box's content as an RTF file; "Log is empty." when there is nothing.
+  void button243_Click();
+  // "Clear Log".
+  void button244_Click();
+  // Asks the file the log is saved to; empty for a cancelled choice. A file dialog by default.
+  std::function<QString()> askSavePath;
+
+ signals:
+  void setComRequested();
+
+ private:
+  QWidget* pageOf(Model model) const;
+
+  SummaryPage* vesk_;
+  SummaryPage* wendo_;
+  SummaryPage* zelko_;
+  QWidget* eventsLog_;
+  QTextEdit* eventMonitor_;
+  QPushButton* setCom_;
+};
+
+// The text as a minimal RTF document; characters outside ASCII go as \u escapes.
+QByteArray plainTextAsRtf(const QString& text);

@@ -1,0 +1,109 @@
+#include "families/managed/device_management.h"
+
+#include <QFormLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <cstring>
+
+#include "core/error_log.h"
+#include "core/prompts.h"
+
+namespace {
+QLabel* namedLabel(const char* name, QWidget* parent) {
+  auto* label = new QLabel(parent);
+  label->setObjectName(QLatin1String(name));
+  return label;
+}
+}  // namespace
+
+const VersionRules kPelkoVersions{QStringLiteral("Vertions_pelko"), {}};
+const VersionRules kCaskorVersions{QStringLiteral("Vertions_caskor"), {}};
+
+DeviceManagement::DeviceManagement(int connectionId, int deviceId, ConnectionRecord& record,
+                                   ManagementHost& host, QWidget* parent)
+    : QWidget(parent), connectionId_(connectionId), deviceId_(deviceId), record_(record), host_(host) {
+  setObjectName(deviceId == kCaskor ? QStringLiteral("caskorManagement") : QStringLiteral("pelkoManagement"));
+  auto* layout = new QVBoxLayout(this);
+  pages_ = new QTabWidget(this);
+  layout->addWidget(pages_);
+
+  auto* device = new QWidget;
+  auto* form = new QFormLayout(device);
+  model_ = namedLabel("managementModel", device);
+  firmware_ = namedLabel("managementFirmware", device);
+  layout_ = namedLabel("managementLayout", device);
+  replies_ = new QPlainTextEdit(device);
+  replies_->setObjectName(QStringLiteral("managementReplies"));
+  replies_->setReadOnly(true);
+  replies_->setMaximumBlockCount(kShownReplies);
+  form->addRow(tr("Model:"), model_);
+  form->addRow(tr("Firmware:"), firmware_);
+  form->addRow(tr("Layout:"), layout_);
+  form->addRow(tr("Replies:"), replies_);
+  pages_->addTab(device, tr("Device"));
+
+  diagnostic_ = new QWidget;
+  diagnostic_->setObjectName(QStringLiteral("caskorSystemDiagnostic"));
+  if (deviceId_ == kCaskor) pages_->addTab(diagnostic_, tr("System Diagnostic"));
+  model_->setText(modelName());
+  QWidget::setVisible(false);
+}
+
+QString DeviceManagement::modelName() const {
+  return deviceId_ == kCaskor ? QStringLiteral("Caskor") : QStringLiteral("Pelko");
+}
+
+void DeviceManagement::setVisible(bool visible) {
+  QWidget::setVisible(visible);
+  if (visible) raise();
+}
+
+void DeviceManagement::parseReply(const char* text) {
+  if (!text) return;
+  QByteArray reply(text);
+  while (reply.endsWith('\n') || reply.endsWith('\r')) reply.chop(1);
+  replies_->appendPlainText(QString::fromLatin1(reply));
+  const char* word = deviceId_ == kCaskor ? "CASKOR " : "PELKO ";
+  if (std::strstr(text, word) && std::strstr(text, " V")) versionLine(text);
+}
+
+void DeviceManagement::versionLine(const char* text) {
+  const bool known = lookUpFamilyVersion(deviceId_ == kCaskor ? kCaskorVersions : kPelkoVersions,
+                                         text, connectionId_, record_, {});
+  firmware_->setText(QString::fromLatin1(record_.firmwareText));
+  layout_->setText(known ? QString::number(record_.layoutIndex) : tr("not supported"));
+  if (!known)
+    ErrorToFile(QStringLiteral("%1 firmware not in the version table: %2")
+                    .arg(modelName(), QString::fromLatin1(record_.firmwareText)));
+}
+
+void DeviceManagement::StartDiagnostic() {
+  if (deviceId_ != kCaskor) return;
+  pages_->setCurrentWidget(diagnostic_);
+  setVisible(true);
+}
+
+void DeviceManagement::writeSettings() {
+  record_.setStatus(kWriteRefused);
+  refuse();
+}
+
+// The clock window reports nothing of its own for these devices: only the warning is shown.
+void DeviceManagement::setClock(int year, int month, int day, int hour, int minute) {
+  (void)year, (void)month, (void)day, (void)hour, (void)minute;
+  refuse();
+}
+
+void DeviceManagement::refuse() {
+  prompts().showMessage(host_.text("managedWriteRefused_str",
+                                   "This device's settings can not be written by this tool."),
+                        host_.text("warning_str", "Warning"), Prompts::Icon::Warning);
+}
+
+QString DeviceManagement::modelText() const { return model_->text(); }
+QString DeviceManagement::firmwareText() const { return firmware_->text(); }
+QString DeviceManagement::layoutText() const { return layout_->text(); }
+QString DeviceManagement::repliesText() const { return replies_->toPlainText(); }
