@@ -245,23 +245,6 @@ class Form1 : public QMainWindow {
   // The language a Mavrel or Norvel page shows for its device decides the record's name window.
   void UpdateLanguageList(int connection, const QString& deviceLanguage);
 
-  // The Select device menu's page operations of the families. Stand-ins until the families land.
-  void quist_page();
-  void tavel_page();
-  void ulmar_page();
-  void sorvi_page();
-  void gaveth_page();
-  void jeltra_page();
-  void kembro_page();
-  void brelt_page();
-  void dunvi_page();
-  void hulmet_page();
-  void vesk_page();
-  void wendo_page();
-  void zelko_page();
-  void pelko_page();
-  void caskor_page();
-
   // Stand-ins of state other concerns own, until they land: the unsaved-changes state, the
   // write deferred behind a re-identification and the diagnostic window request.
   int ValueChangeAuto = 0;
@@ -539,7 +522,6 @@ class Form1 : public QMainWindow {
   void button51_Click() { controllerUsersPage->button51_Click(); }
   void button38_Click() { controllerUsersPage->button38_Click(); }
   void button39_Click() { controllerUsersPage->button39_Click(); }
-  void button260_Click() { controllerAudioPage->button260_Click(); }
   // The controllers' version rules on a connection: the matched row, or -1.
   int VersionParserDunvi(const char* reply, int connection);
   int VersionParserFeskal(const char* reply, int connection);

@@ -86,7 +86,7 @@ void Form1::preparePirAndControllers() {
                                         *pirControllerSide, this);
     controllerUsersPage->hide();
     // Stand-in: "Save All New Audio" reaches the voice windows once they are on the window.
-    controllerAudioPage = new AudioFilesPage([] {}, this);
+    controllerAudioPage = new AudioFilesPage([this] { button260_Click(); }, this);
     controllerAudioPage->hide();
   }
   pirFamily->addTo(*familyRegistry);

@@ -398,22 +398,3 @@ void Form1::TextFromFile_dunvi() { loadTextTable(TextTable::Dunvi); }
 void Form1::TextFromFile_wendo() { loadTextTable(TextTable::Wendo); }
 void Form1::TextFromFile_pelko() { loadTextTable(TextTable::Pelko); }
 void Form1::TextFromFile_caskor() { loadTextTable(TextTable::Caskor); }
-
-// ---- the families' page operations
-
-// Stand-ins: each builds and shows its model's page set once its family exists.
-void Form1::quist_page() {}
-void Form1::tavel_page() {}
-void Form1::ulmar_page() {}
-void Form1::sorvi_page() {}
-void Form1::gaveth_page() {}
-void Form1::jeltra_page() {}
-void Form1::kembro_page() {}
-void Form1::brelt_page() {}
-void Form1::dunvi_page() {}
-void Form1::hulmet_page() {}
-void Form1::vesk_page() {}
-void Form1::wendo_page() {}
-void Form1::zelko_page() {}
-void Form1::pelko_page() {}
-void Form1::caskor_page() {}

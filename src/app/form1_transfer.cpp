@@ -129,9 +129,6 @@ class Form1::TransferSide final : public DeviceCommands,
   }
 
   // ---- the window shell, the quick start guide and the firmware updates
-  QString translate(const char* english) const override {
-    return Texts::translate(QString::fromUtf8(english));
-  }
   void usbConfigUnavailable() override {
     if (IndicationManagement* page = window_.startPage()) page->IsUsbConfigAvailable(false);
   }
@@ -205,13 +202,6 @@ class Form1::TransferSide final : public DeviceCommands,
   // ---- the login's host
   // Stand-in: the captions of the model pages' password fields, once the pages exist.
   QString caption(Caption which) const override { return Texts::translate(LoginHost::caption(which)); }
-  void offerLoginOnStartPage() override {
-    IndicationManagement* page = window_.startPage();
-    if (!page) return;
-    page->StartPageUsbStateMsg(text("SecurityRequest", "Security Request"));
-    page->IsUsbWarning(true);
-    page->IsUsbConfigAvailable(true);
-  }
   DefaultPasswords defaultPasswords() const override {
     const settings::MovraSettings& movra = window_.movra;
     DefaultPasswords defaults;  // the factory values stand where a setting is empty
