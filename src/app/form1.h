@@ -36,6 +36,7 @@
 #include "families/controllers/controller_pages.h"
 #include "families/controllers/controller_versions.h"
 #include "families/kit/drive_family.h"
+#include "families/kit/unit_page_set.h"
 #include "families/pir/pir_family.h"
 #include "link/device_commands.h"
 #include "link/serial_port.h"
@@ -118,6 +119,12 @@ class Form1 : public QMainWindow {
   // What every model page operation shares: the other pages go, the model's page set, the
   // toolbar and the header come, and the menus follow the page code.
   void ShowModelPage(int pageType);
+  // Whether a full read of the USB device goes onto the pages of its model: while no page is shown
+  // (the pages stay hidden until the user opens them; the USB connection becomes the selected
+  // one) or while they show that device. A page of another device keeps what it shows.
+  bool takesUsbRead(int deviceType);
+  // A family's page set goes on the window's page area, under the toolbar, hidden.
+  void placePageSet(QWidget* set);
   // false locks the window for a device operation, true releases it.
   void DevicePageStatus(bool Status);
   void timer11_Tick();  // the unsaved-changes indicator
@@ -514,6 +521,9 @@ class Form1 : public QMainWindow {
   // Before a Sorvi write from layout 5: "getptstatus\r"; false when it does not apply.
   bool askSorviWriteStatus();
   // The controllers' Users page and Audio Files page, children of the window.
+  UnitPageSet* unitPages = nullptr;  // the summary pages of these models, on the page area
+  // The model's tabs on the unit page set, then the model's page shown.
+  void showUnitPages(int deviceType, std::vector<UnitPageSet::Tab> tabs);
   UsersPage* controllerUsersPage = nullptr;
   AudioFilesPage* controllerAudioPage = nullptr;
   void button37_Click() { controllerUsersPage->button37_Click(); }

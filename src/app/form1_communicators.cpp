@@ -1,16 +1,50 @@
 // The window's side of the communicators (Wendo, Zelko, Vesk) and of the Pelko and Caskor
 // management: their host, their page set and the forwards the other concerns call by name.
+#include <cstring>
+
 #include "app/form1.h"
 #include "link/status_table.h"
 #include "ui/shell/form2.h"
 
 namespace {
-const QRect kPageSetArea(3, 101, 765, 545);
 constexpr int kWriteOk = 2;
 constexpr int kReadOk = 4;
 constexpr int kWriteError = 5;
 constexpr int kReadError = 20;
 constexpr int kFirstEventsLogLayout = 4;  // a Zelko shows its events log from this layout on
+
+// The communicators' and the managed devices' models in the window's page table. The Vesk keeps
+// its image in its serial reader, the managed devices theirs in their own views.
+void addCommunicatorPages(Form1& window) {
+  const auto set = [&window]() -> QWidget* { return window.communicatorPages; };
+  window.familyPages.add(Communicators::kWendo,
+                         {.build = [&window] { window.wendo_page(); },
+                          .decode = [&window](int32_t layout) { window.wendo_VarOut(layout); },
+                          .encode = [&window](int32_t layout, int connection) {
+                            window.wendo_VarIn(layout);
+                            std::memcpy(window.record(connection).configImage, window.buf99->writeImage,
+                                        kImageSize);
+                          },
+                          .pageSet = set});
+  window.familyPages.add(Communicators::kZelko,
+                         {.build = [&window] { window.zelko_page(); },
+                          .decode = [&window](int32_t layout) { window.zelko_VarOut(layout); },
+                          .encode = [&window](int32_t layout, int connection) {
+                            window.ConfigToDataBufZelko(layout, connection);
+                          },
+                          .pageSet = set});
+  window.familyPages.add(VeskSerial::kVesk, {.build = [&window] { window.vesk_page(); },
+                                             .decode = [&window](int32_t) { window.vesk_RefreshValues(); },
+                                             .pageSet = set});
+  for (const int type : {DeviceManagement::kPelko, DeviceManagement::kCaskor})
+    window.familyPages.add(type, {.build = [&window, type] {
+                                    if (type == DeviceManagement::kPelko) window.pelko_page();
+                                    else window.caskor_page();
+                                  },
+                                  .hideView = [&window, type](int connection) {
+                                    window.managedDevices->hidePages(connection, type);
+                                  }});
+}
 }  // namespace
 
 class Form1::CommunicatorSide final : public CommunicatorHost, public ManagementHost {
@@ -18,15 +52,10 @@ class Form1::CommunicatorSide final : public CommunicatorHost, public Management
   explicit CommunicatorSide(Form1& window) : window_(window) {}
 
   void showCommunicatorPage(int deviceType) override {
-    // A full read of the USB device takes the pages over.
-    window_.SelectedDevicePage = kUsbConnection;
-    if (deviceType == Communicators::kWendo) {
-      window_.wendo_page();
-      window_.wendo_VarOut(window_.record(kUsbConnection).layoutIndex);
-    } else {
-      window_.zelko_page();
-      window_.zelko_VarOut(window_.record(kUsbConnection).layoutIndex);
-    }
+    if (!window_.takesUsbRead(deviceType)) return;
+    const int32_t layout = window_.record(kUsbConnection).layoutIndex;
+    if (deviceType == Communicators::kWendo) window_.wendo_VarOut(layout);
+    else window_.zelko_VarOut(layout);
   }
   // Stand-in: the event monitor's own window adds the model names and the daily file.
   void ShowMsgInLogWindow(const QString& text) override { window_.communicatorPages->appendEvent(text); }
@@ -55,14 +84,14 @@ void Form1::prepareCommunicators() {
   veskFamily.ownWriter = [this] { vesk_write_settings(); };
   transferFamilies.add(VeskSerial::kVesk, veskFamily);
   wendo_pradiniai_nustatymai();
+  addCommunicatorPages(*this);
 }
 
 // The communicator page set, built once.
 void Form1::wendo_pradiniai_nustatymai() {
   if (communicatorPages) return;
-  communicatorPages = new CommunicatorPageSet(this);
-  communicatorPages->setGeometry(kPageSetArea);
-  communicatorPages->hide();
+  communicatorPages = new CommunicatorPageSet;
+  placePageSet(communicatorPages);
   connect(communicatorPages, &CommunicatorPageSet::setComRequested, this, [this] {
     auto* dialog = new Form2(systemSerialPorts(), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -91,9 +120,7 @@ void Form1::button244_Click() { communicatorPages->button244_Click(); }
 namespace {
 void showCommunicatorPages(Form1& window, CommunicatorPageSet::Model model, int pageType, bool eventsLog) {
   window.communicatorPages->showModel(model, eventsLog);
-  window.communicatorPages->show();
-  window.communicatorPages->raise();
-  window.selectedRecord().pageType = uint8_t(pageType);
+  window.ShowModelPage(pageType);
 }
 }  // namespace
 
@@ -163,16 +190,23 @@ void Form1::ClearOutControlsComponents() { disposeWindows(OutputControls, "Clear
 
 void Form1::prepareManagedDevices() {
   if (managedDevices) return;
-  managedDevices = std::make_unique<ManagedDevices>(*familyEngine, *buf99, *communicatorSide, *this,
-                                                    kPageSetArea, [this] { return SelectedDevicePage; });
+  managedDevices = std::make_unique<ManagedDevices>(
+      *familyEngine, *buf99, *communicatorSide, [this](QWidget* view) { placePageSet(view); },
+      [this] { return SelectedDevicePage; });
   familyRegistry->add(DeviceManagement::kPelko, managedDevices->pelkoTable());
   familyRegistry->add(DeviceManagement::kCaskor, managedDevices->caskorTable());
 }
 
 void Form1::HidDataParserPelko(const char* text) { managedDevices->HidDataParserPelko(text); }
 void Form1::HidDataParserCaskor(const char* text) { managedDevices->HidDataParserCaskor(text); }
-void Form1::pelko_page() { managedDevices->showPage(SelectedDevicePage, DeviceManagement::kPelko); }
-void Form1::caskor_page() { managedDevices->showPage(SelectedDevicePage, DeviceManagement::kCaskor); }
+void Form1::pelko_page() {
+  ShowModelPage(DeviceManagement::kPelko);
+  managedDevices->showPage(SelectedDevicePage, DeviceManagement::kPelko);
+}
+void Form1::caskor_page() {
+  ShowModelPage(DeviceManagement::kCaskor);
+  managedDevices->showPage(SelectedDevicePage, DeviceManagement::kCaskor);
+}
 void Form1::pelko_write_settings() {
   managedDevices->management(SelectedDevicePage, DeviceManagement::kPelko).writeSettings();
 }

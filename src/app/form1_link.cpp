@@ -23,6 +23,17 @@ void Form1LinkWindow::showHeaderState(int state) {
   if (IndicationManagement* page = window_.startPage()) page->set_HeaderDevState(state);
 }
 
+void Form1LinkWindow::showIdentifiedDevice(const QString& model, const QString& firmware) {
+  headerState = UsbConnected;
+  IndicationManagement* page = window_.startPage();
+  if (!page) return;
+  page->set_StartPageUsbDevName(model);
+  page->set_StartPageUsbDevFw(firmware);
+  page->set_HeaderDevName(model);
+  page->set_HeaderDevFw(firmware);
+  page->set_HeaderDevState(UsbConnected);
+}
+
 void Form1LinkWindow::showUsbStatusLabel(bool connected, const QString& text) {
   usbLabelConnected = connected;
   usbLabelText = text;

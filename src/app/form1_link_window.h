@@ -28,6 +28,7 @@ class Form1LinkWindow final : public LinkWindow {
   void dropPendingAction() override;
   bool takeBootMode() override;
   QString text(const char* key, const QString& english) override;
+  void showIdentifiedDevice(const QString& model, const QString& firmware) override;
 
   // What the start page and the status strip show of the USB link.
   int usbPanelState = UsbNotConnected;

@@ -1,6 +1,7 @@
 // The window's page switching: the start page's open actions, a connection's configuration put
 // on its model's page and taken back from it, the way back to the start page, the window lock of
 // a device operation and the unsaved-changes indicator.
+#include <QLayout>
 #include <QAction>
 #include <QMenuBar>
 #include <QTabWidget>
@@ -267,6 +268,19 @@ void Form1::ShowModelPage(int pageType) {
     if (QAction* item = shell->deviceEntry(*entry)) item->setChecked(true);
   CommandMeniu(pageType);
   ShowHelpForm(0);
+}
+
+bool Form1::takesUsbRead(int deviceType) {
+  if (selectedRecord().pageType == 0) {
+    SelectedDevicePage = kUsbConnection;
+    return true;
+  }
+  return SelectedDevicePage == kUsbConnection && selectedRecord().pageType == deviceType;
+}
+
+void Form1::placePageSet(QWidget* set) {
+  set->hide();
+  shell->pageSetArea()->layout()->addWidget(set);
 }
 
 // ---- the window lock of a device operation

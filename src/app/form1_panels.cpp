@@ -13,7 +13,6 @@ namespace {
 constexpr int kVoiceChoices = 16;
 // The panels' main settings convert device names in the Cyrillic window.
 constexpr int32_t kCyrillicTextWindow = 1040;
-const QRect kPageSetArea(3, 101, 765, 545);
 
 // The panels' models in the window's page table: their page, decoder and encoder, all on the
 // panel page set. The Lumsey keeps no image in the connection record.
@@ -49,21 +48,16 @@ class Form1::PanelSide final : public PanelHost, public LumseyHost {
   explicit PanelSide(Form1& window) : window_(window) {}
 
   void showPanelPage(int deviceType) override {
-    // A full read of the USB device takes the pages over.
-    window_.SelectedDevicePage = kUsbConnection;
-    if (deviceType == AlarmPanels::kMavrel) {
-      window_.mavrel_page();
-      window_.mavrel_VarOut(window_.record(kUsbConnection).layoutIndex);
-    } else {
-      window_.norvel_page();
-      window_.norvel_VarOut(window_.record(kUsbConnection).layoutIndex);
-    }
+    if (window_.takesUsbRead(deviceType)) decode(deviceType, window_.selectedRecord());
   }
   void panelImageRefreshed(int deviceType) override {
     if (window_.SelectedDevicePage != kUsbConnection || window_.selectedRecord().pageType != deviceType)
       return;
-    if (deviceType == AlarmPanels::kMavrel) window_.mavrel_VarOut(window_.selectedRecord().layoutIndex);
-    else window_.norvel_VarOut(window_.selectedRecord().layoutIndex);
+    decode(deviceType, window_.selectedRecord());
+  }
+  void decode(int deviceType, const ConnectionRecord& record) {
+    if (deviceType == AlarmPanels::kMavrel) window_.mavrel_VarOut(record.layoutIndex);
+    else window_.norvel_VarOut(record.layoutIndex);
   }
   void main_write_settings() override { window_.main_write_settings(); }
   void RenewRevision(int connection) override { window_.RenewRevision(connection); }
@@ -106,9 +100,8 @@ void Form1::preparePanels() {
 // device is read.
 void Form1::mavrel_pradiniai_nustatymai() {
   if (panelPages) return;
-  panelPages = new PanelPageSet(this);
-  panelPages->setGeometry(kPageSetArea);
-  panelPages->hide();
+  panelPages = new PanelPageSet;
+  placePageSet(panelPages);
   QStringList choices{linkWindow.text("none_str", QStringLiteral("None"))};
   for (int slot = 1; slot <= kVoiceChoices; ++slot) choices << QString::number(slot);
   panelPages->zoneGrids().setVoiceChoices(choices);

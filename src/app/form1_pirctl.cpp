@@ -7,6 +7,67 @@
 #include "families/pir/quist_drive.h"
 #include "ui/shell/form4.h"
 
+namespace {
+// The PIR units', the controllers' and the drive devices' models in the window's page table, all
+// on the unit page set. The drive devices are decoded when their drive is read; their pages show
+// the image their unit keeps.
+void addUnitPages(Form1& window) {
+  const auto set = [&window]() -> QWidget* { return window.unitPages; };
+  struct Model {
+    int deviceType;
+    void (Form1::*build)();
+    std::function<void(int32_t)> decode;
+    std::function<void(int32_t, int)> encode;
+  };
+  PirFamily& pir = *window.pirFamily;
+  ControllerFamily& controllers = *window.controllerFamily;
+  const auto controllerDecode = [&controllers](int deviceType) {
+    return [&controllers, deviceType](int32_t layout) { controllers.decode(deviceType, layout); };
+  };
+  const Model pirUnits[] = {
+      {DeviceTavel, &Form1::tavel_page, [&pir](int32_t l) { pir.GetConfig_Tavel(l); },
+       [&pir](int32_t l, int c) { pir.ConfigToDataBufTavel(l, c); }},
+      {DeviceUlmar, &Form1::ulmar_page, [&pir](int32_t l) { pir.GetConfig_Ulmar(l); },
+       [&pir](int32_t l, int c) { pir.ConfigToDataBufRasko(l, c); }},
+      {DeviceSorvi, &Form1::sorvi_page, [&pir](int32_t l) { pir.GetConfig_sorvi(l); },
+       [&pir](int32_t l, int c) { pir.ConfigToDataBufSorvi(l, c); }}};
+  for (const Model& unit : pirUnits)
+    window.familyPages.add(unit.deviceType, {.build = [&window, build = unit.build] { (window.*build)(); },
+                                             .decode = unit.decode,
+                                             .encode = unit.encode,
+                                             .wizardPage = true,
+                                             .fullReading = true,
+                                             .pageSet = set});
+  const Model controllerUnits[] = {
+      {DeviceJeltra, &Form1::jeltra_page, controllerDecode(DeviceJeltra),
+       [&controllers](int32_t l, int c) { controllers.ConfigToDataBufJeltra(l, c); }},
+      {DeviceDunvi, &Form1::dunvi_page, controllerDecode(DeviceDunvi),
+       [&controllers](int32_t l, int c) { controllers.ConfigToDataBufDunvi(l, c); }},
+      {DeviceKembro, &Form1::kembro_page, controllerDecode(DeviceKembro),
+       [&controllers](int32_t l, int c) { controllers.ConfigToDataBufKembro(l, c); }},
+      {DeviceFeskal, &Form1::hulmet_page, controllerDecode(DeviceFeskal),
+       [&controllers](int32_t l, int c) { controllers.ConfigToDataBufFeskal(l, c); }}};
+  for (const Model& unit : controllerUnits)
+    window.familyPages.add(unit.deviceType, {.build = [&window, build = unit.build] { (window.*build)(); },
+                                             .decode = unit.decode,
+                                             .encode = unit.encode,
+                                             .pageSet = set});
+  const std::pair<int, DriveUnit*> driveUnits[] = {{DeviceQuist, window.quistUnit.get()},
+                                                  {DeviceGaveth, window.gavethUnit.get()},
+                                                  {DeviceBrelt, window.breltUnit.get()}};
+  for (const auto& [deviceType, unit] : driveUnits) {
+    void (Form1::*build)() = deviceType == DeviceQuist    ? &Form1::quist_page
+                             : deviceType == DeviceGaveth ? &Form1::gaveth_page
+                                                          : &Form1::brelt_page;
+    window.familyPages.add(deviceType, {.build = [&window, build] { (window.*build)(); },
+                                        .decode = [&window, unit](int32_t) { unit->showImage(window.selectedRecord()); },
+                                        .pageSet = set});
+  }
+}
+
+const QString kConfigurationTab = QStringLiteral("Configuration");
+}  // namespace
+
 class Form1::PirControllerSide final : public PirHost,
                                        public ControllerHost,
                                        public PasswordPrompt,
@@ -88,6 +149,9 @@ void Form1::preparePirAndControllers() {
     // Stand-in: "Save All New Audio" reaches the voice windows once they are on the window.
     controllerAudioPage = new AudioFilesPage([this] { button260_Click(); }, this);
     controllerAudioPage->hide();
+    unitPages = new UnitPageSet;
+    placePageSet(unitPages);
+    addUnitPages(*this);
   }
   pirFamily->addTo(*familyRegistry);
   controllerFamily->addTo(*familyRegistry);
@@ -107,7 +171,13 @@ void Form1::preparePirAndControllers() {
 
 // ---- the older USB-drive devices
 
+void Form1::showUnitPages(int deviceType, std::vector<UnitPageSet::Tab> tabs) {
+  unitPages->showTabs(tabs);
+  ShowModelPage(deviceType);
+}
+
 void Form1::quist_page() {
+  showUnitPages(DeviceQuist, {{&quistUnit->page(), kConfigurationTab}});
   quistUnit->showPage(selectedRecord());
   ManageTelFormatForDevice();
 }
@@ -119,6 +189,7 @@ bool Form1::quist_set_clock(const QString& year, const QString& month, const QSt
 }
 
 void Form1::gaveth_page() {
+  showUnitPages(DeviceGaveth, {{&gavethUnit->page(), kConfigurationTab}});
   gavethUnit->showPage(selectedRecord());
   ManageTelFormatForDevice();
 }
@@ -130,6 +201,7 @@ bool Form1::gaveth_set_clock(const QString& year, const QString& month, const QS
 }
 
 void Form1::brelt_page() {
+  showUnitPages(DeviceBrelt, {{&breltUnit->page(), kConfigurationTab}});
   breltUnit->showPage(selectedRecord());
   DuombazesIrasoDydis = userRecordSize(DeviceBrelt, selectedRecord().layoutIndex, userDatabaseSwitches);
   ManageTelFormatForDevice();
@@ -143,13 +215,40 @@ bool Form1::brelt_set_clock(const QString& year, const QString& month, const QSt
 
 // ---- the HID units
 
-void Form1::tavel_page() { pirFamily->tavel_page(); }
-void Form1::ulmar_page() { pirFamily->ulmar_page(); }
-void Form1::sorvi_page() { pirFamily->sorvi_page(); }
-void Form1::jeltra_page() { controllerFamily->jeltra_page(); }
-void Form1::dunvi_page() { controllerFamily->dunvi_page(); }
-void Form1::kembro_page() { controllerFamily->kembro_page(); }
-void Form1::hulmet_page() { controllerFamily->hulmet_page(); }
+void Form1::tavel_page() {
+  showUnitPages(DeviceTavel, {{&pirFamily->page(DeviceTavel), kConfigurationTab}});
+  pirFamily->tavel_page();
+}
+void Form1::ulmar_page() {
+  showUnitPages(DeviceUlmar, {{&pirFamily->page(DeviceUlmar), kConfigurationTab}});
+  pirFamily->ulmar_page();
+}
+void Form1::sorvi_page() {
+  showUnitPages(DeviceSorvi, {{&pirFamily->page(DeviceSorvi), kConfigurationTab}});
+  pirFamily->sorvi_page();
+}
+
+// Jeltra and Kembro show their voice slots beside the configuration, Dunvi and Feskal their users.
+void Form1::jeltra_page() {
+  showUnitPages(DeviceJeltra, {{&controllerFamily->page(DeviceJeltra), kConfigurationTab},
+                               {controllerAudioPage, QStringLiteral("Audio Files")}});
+  controllerFamily->jeltra_page();
+}
+void Form1::dunvi_page() {
+  showUnitPages(DeviceDunvi, {{&controllerFamily->page(DeviceDunvi), kConfigurationTab},
+                              {controllerUsersPage, QStringLiteral("Users")}});
+  controllerFamily->dunvi_page();
+}
+void Form1::kembro_page() {
+  showUnitPages(DeviceKembro, {{&controllerFamily->page(DeviceKembro), kConfigurationTab},
+                               {controllerAudioPage, QStringLiteral("Audio Files")}});
+  controllerFamily->kembro_page();
+}
+void Form1::hulmet_page() {
+  showUnitPages(DeviceFeskal, {{&controllerFamily->page(DeviceFeskal), kConfigurationTab},
+                               {controllerUsersPage, QStringLiteral("Users")}});
+  controllerFamily->hulmet_page();
+}
 bool Form1::QuistConfigValidation() { return pirFamily->QuistConfigValidation(); }
 bool Form1::JeltraConfigValidation() { return controllerFamily->JeltraConfigValidation(); }
 bool Form1::FeskalConfigValidation() { return controllerFamily->FeskalConfigValidation(); }

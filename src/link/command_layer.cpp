@@ -71,16 +71,20 @@ void HidCommandLayer::deviceFound() {
   window_.showUsbPanelState(LinkWindow::UsbConnected);
   window_.showUsbStatusLabel(true, window_.text("Connected_str", QStringLiteral("Connected")).toUpper());
   state_.connections[kUsbConnection].deviceType = DeviceNone;
+  shownDevice_.clear();
   WriteToHid(kVersionRequest);
   link_.RunRespondTimer(true);
 }
 
 void HidCommandLayer::deviceLost() {
   window_.showUsbPanelState(LinkWindow::UsbNotConnected);
+  // The header named the device that went; a model page still shown says so below.
+  window_.showHeaderState(LinkWindow::UsbNotConnected);
   window_.showUsbStatusLabel(
       false, window_.text("notConnected_str", QStringLiteral("NOT CONNECTED")).toUpper());
   link_.RunRespondTimer(false);
   askAgainTimer_.stop();
+  shownDevice_.clear();
   window_.dropPendingAction();
 
   ConnectionRecord& usb = state_.connections[kUsbConnection];
@@ -167,6 +171,18 @@ void HidCommandLayer::SwitchToDeviceParsers(const char* text) {
     ErrorToFile(error, "SwitchToDeviceParsers");
   }
   IsPendingHIDpacketParse = false;
+  showIdentifiedDevice();
+}
+
+void HidCommandLayer::showIdentifiedDevice() {
+  const ConnectionRecord& usb = state_.connections[kUsbConnection];
+  if (usb.linkState != LinkIdentified) return;
+  const QByteArray firmware(usb.firmwareText, int(qstrnlen(usb.firmwareText, sizeof usb.firmwareText)));
+  if (firmware.isEmpty()) return;
+  const QByteArray shown = QByteArray::number(usb.deviceType) + ' ' + firmware;
+  if (shown == shownDevice_) return;
+  shownDevice_ = shown;
+  window_.showIdentifiedDevice(modelName(usb), QString::fromLatin1(firmware));
 }
 
 void HidCommandLayer::registerFamilyParser(int deviceType, FamilyParser parser) {

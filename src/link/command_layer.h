@@ -55,6 +55,9 @@ class HidCommandLayer final : public QObject, public DeviceCommands {
   void deviceFound();
   void deviceLost();
   void announceLossOnModelPage(int reflashState);
+  // Once a family has read the firmware of the identified device, the window shows the device;
+  // again when either changes.
+  void showIdentifiedDevice();
 
   HIDControl& link_;
   buffer& state_;
@@ -62,4 +65,5 @@ class HidCommandLayer final : public QObject, public DeviceCommands {
   std::array<FamilyParser, kDeviceTypeCount> parsers_;
   DiagnosticCheck diagnosticCheck_;
   QTimer askAgainTimer_;
+  QByteArray shownDevice_;  // the type and firmware last shown, empty for none
 };

@@ -99,6 +99,14 @@ Identification identifyFullRead(const char* text, ConnectionRecord& usb) {
 
 }  // namespace
 
+QString modelName(const ConnectionRecord& record) {
+  static const std::array<const char*, kDeviceTypeCount> names = {
+      "--",     "Quist", "Lumsey", "Gaveth", "Brelt", "Vesk",   "Tavel", "Mavrel", "Wendo", "Jeltra",
+      "Dunvi",  "--",    "Kembro", "Feskal", "Norvel", "Zelko", "Ulmar", "Pelko",  "Caskor", "Sorvi"};
+  if (record.deviceType == DeviceNorvel && record.variantFlag == 1) return QStringLiteral("Quarn");
+  return QString::fromLatin1(record.deviceType < kDeviceTypeCount ? names[record.deviceType] : "--");
+}
+
 Identification SwitchToDeviceByVertionString(const char* text, ConnectionRecord& usb) {
   if (!text) return Identification::Continue;
   if (identifiesController(text, usb)) return Identification::Continue;

@@ -42,6 +42,9 @@ enum class Identification {
 // connection record. Runs on every reply; never clears a type.
 Identification SwitchToDeviceByVertionString(const char* text, ConnectionRecord& usb);
 
+// The model a record's device type stands for, as the Select Device menu names it; "--" for none.
+QString modelName(const ConnectionRecord& record);
+
 // What the four keypad labels of the device information area show for a record: the Ubrin
 // keypad of a position when there is one, else its Taskel keypad, else "--".
 std::array<QString, 4> keypadRevisionTexts(const ConnectionRecord& record, const QString& taskelName,

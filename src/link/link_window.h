@@ -31,6 +31,10 @@ class LinkWindow {
   virtual void dropPendingAction() {}
   // Whether the next loss was announced by a boot reset; clears the mark.
   virtual bool takeBootMode() { return false; }
+  // The identified device's model and firmware, for the start page's USB panel and the header.
+  virtual void showIdentifiedDevice(const QString& model, const QString& firmware) {
+    (void)model, (void)firmware;
+  }
   // A text of the interface language, or its English default.
   virtual QString text(const char* key, const QString& english) { return (void)key, english; }
 };

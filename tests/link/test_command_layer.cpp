@@ -1,6 +1,7 @@
 // The command layer of the main window over the real link, against the simulated device.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QObject>
 
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "support/program_folder_fixture.h"
 #include "support/recording_prompts.h"
 #include "test_hid_support.h"
+#include "ui/shell/indication_management.h"
 
 namespace {
 
@@ -309,6 +311,15 @@ TEST_F(CommandLayerTest, TheShownWindowFindsTheSimulatedDeviceItsEnvironmentName
   EXPECT_EQ(usbRecord().variantFlag, 1);
   EXPECT_EQ(form_->linkWindow.usbPanelState, LinkWindow::UsbConnected);
   EXPECT_EQ(&form_->hidCommands(), static_cast<DeviceCommands*>(form_->hidLink()));
+
+  // Once its family has read the firmware, the start page and the header name the device.
+  IndicationManagement* page = form_->startPage();
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(tickUntil(link(), [&] { return page->usbDevFw()->text() == usbRecord().firmwareText; }));
+  EXPECT_FALSE(QByteArray(usbRecord().firmwareText).isEmpty());
+  EXPECT_EQ(page->usbDevName()->text(), "Quarn");
+  EXPECT_EQ(form_->linkWindow.headerState, LinkWindow::UsbConnected);
+  EXPECT_EQ(page->headerStateWord()->text(), page->usbStateWord()->text());
 }
 
 }  // namespace

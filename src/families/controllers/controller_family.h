@@ -80,6 +80,10 @@ class ControllerFamily {
   void kembro_page() { showPage(DeviceKembro); }
   void hulmet_page() { showPage(DeviceFeskal); }
   SummaryPage& page(int deviceType) { return *units_.unit(deviceType).page; }
+  // Decodes readImage onto the page of a model for the shown connection.
+  void decode(int deviceType, int32_t layoutIndex) {
+    units_.decode(deviceType, link_.block, link_.block.connections[host_.SelectedDevicePage()], layoutIndex);
+  }
 
   // Encoders into writeImage and the connection's configImage; the size, 0 for nothing to write.
   int32_t ConfigToDataBufJeltra(int32_t layoutIndex, int connection) {

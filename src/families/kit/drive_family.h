@@ -58,6 +58,8 @@ class DriveUnit {
 
   // The page code of the shown connection becomes the device's.
   void showPage(ConnectionRecord& shown);
+  // Shows the image the unit keeps for the shown connection.
+  void showImage(const ConnectionRecord& shown) { page_->showImage(model_, shown, image_); }
   // Reads the drive and shows what was read.
   bool readSettings();
   bool writeSettings() { return access_.writeSettings(family_, image_); }

@@ -48,6 +48,13 @@ void FamilyUnits::acceptRead(FamilyUnit& familyUnit, buffer& block, int32_t leng
   usb.setStatus(kStatusRead);
 }
 
+void FamilyUnits::decode(int deviceType, buffer& block, const ConnectionRecord& shown,
+                         int32_t layoutIndex) {
+  FamilyUnit& shownUnit = unit(deviceType);
+  keepAsRead(*shownUnit.record, block, shown.dumpLength, layoutIndex);
+  shownUnit.page->showImage(shownUnit.model, shown, *shownUnit.record);
+}
+
 int32_t FamilyUnits::writeBack(int deviceType, int32_t layoutIndex, buffer& block, int connection) {
   if ((connection != kUsbConnection && connection != kRemoteConnection) || !serves(deviceType)) return 0;
   return writeBackAsRead(*unit(deviceType).record, layoutIndex, block, block.connections[connection]);

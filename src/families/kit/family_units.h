@@ -43,6 +43,9 @@ class FamilyUnits {
   // The dump just accepted (`length` bytes of readImage) becomes the unit's record, shown on its
   // page for the USB connection; the page holds a configuration, and the read is finished.
   void acceptRead(FamilyUnit& unit, buffer& block, int32_t length);
+  // readImage, holding a connection's configuration, becomes the unit's record for a layout and
+  // is shown on its page.
+  void decode(int deviceType, buffer& block, const ConnectionRecord& shown, int32_t layoutIndex);
   // The unit's record back into writeImage and the connection's configImage; the size, 0 when
   // nothing of that layout was read or the connection is not one of the two.
   int32_t writeBack(int deviceType, int32_t layoutIndex, buffer& block, int connection);

@@ -11,8 +11,8 @@ DeviceManagement* ManagedDevices::find(int connection, int deviceType) const {
 DeviceManagement& ManagedDevices::management(int connection, int deviceType) {
   if (DeviceManagement* existing = find(connection, deviceType)) return *existing;
   std::erase_if(list_, [](const QPointer<DeviceManagement>& entry) { return entry.isNull(); });
-  auto* made = new DeviceManagement(connection, deviceType, block_.connections[connection], host_, &parent_);
-  made->setGeometry(pageArea_);
+  auto* made = new DeviceManagement(connection, deviceType, block_.connections[connection], host_);
+  place_(made);
   list_.emplace_back(made);
   return *made;
 }
@@ -33,13 +33,12 @@ const HandOff kManagedHandOff{SubParser::Pin,   SubParser::Clock, SubParser::Tes
                               SubParser::Sivet, SubParser::Nst,   SubParser::Temperature};
 }  // namespace
 
-ManagedDevices::ManagedDevices(FamilyEngine& engine, buffer& block, ManagementHost& host, QWidget& parent, QRect pageArea,
-                               std::function<int()> selectedConnection)
+ManagedDevices::ManagedDevices(FamilyEngine& engine, buffer& block, ManagementHost& host,
+                               std::function<void(QWidget*)> place, std::function<int()> selectedConnection)
     : engine_(engine),
       block_(block),
       host_(host),
-      parent_(parent),
-      pageArea_(pageArea),
+      place_(std::move(place)),
       selectedConnection_(std::move(selectedConnection)),
       pelko_(tableFor(DeviceManagement::kPelko)),
       caskor_(tableFor(DeviceManagement::kCaskor)) {}

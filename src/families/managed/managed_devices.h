@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QPointer>
-#include <QRect>
 #include <QWidget>
 
 #include <functional>
@@ -12,12 +11,13 @@
 #include "families/kit/family_engine.h"
 
 // The main window's DeviceList: one management object per connection and device type, made on
-// the first reply or page that needs it; their views are children of the window, on its page area.
+// the first reply or page that needs it; their views go where the window places its page sets.
 class ManagedDevices {
  public:
   // `selectedConnection` is the connection whose page is shown: a write goes to its object.
-  ManagedDevices(FamilyEngine& engine, buffer& block, ManagementHost& host, QWidget& parent, QRect pageArea,
-                 std::function<int()> selectedConnection);
+  // `place` puts a new view on the window's page area, hidden.
+  ManagedDevices(FamilyEngine& engine, buffer& block, ManagementHost& host,
+                 std::function<void(QWidget*)> place, std::function<int()> selectedConnection);
 
   // The object of a connection and type; made when there is none.
   DeviceManagement& management(int connection, int deviceType);
@@ -39,8 +39,7 @@ class ManagedDevices {
   FamilyEngine& engine_;
   buffer& block_;
   ManagementHost& host_;
-  QWidget& parent_;
-  QRect pageArea_;
+  std::function<void(QWidget*)> place_;
   std::function<int()> selectedConnection_;
   std::vector<QPointer<DeviceManagement>> list_;
   FamilyTable pelko_;

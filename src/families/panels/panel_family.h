@@ -23,7 +23,7 @@ enum : int32_t {
 class PanelHost {
  public:
   virtual ~PanelHost() = default;
-  // Builds the page set of a panel type and decodes the USB connection's readImage into it.
+  // A full read of a panel type was decoded; the window renders it where that page is shown.
   virtual void showPanelPage(int deviceType) { (void)deviceType; }
   // The image of a panel type was decoded again for a purpose other than a full read.
   virtual void panelImageRefreshed(int deviceType) { (void)deviceType; }

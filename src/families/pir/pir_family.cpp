@@ -117,9 +117,7 @@ void PirFamily::showPage(int deviceType) {
 }
 
 void PirFamily::decode(int deviceType, int32_t layoutIndex) {
-  FamilyUnit& pirUnit = units_.unit(deviceType);
-  keepAsRead(*pirUnit.record, link_.block, shown().dumpLength, layoutIndex);
-  pirUnit.page->showImage(pirUnit.model, shown(), *pirUnit.record);
+  units_.decode(deviceType, link_.block, shown(), layoutIndex);
 }
 
 void PirFamily::useCyrillicTextWindow() { shown().textWindowBase = kCyrillicTextWindow; }

@@ -47,7 +47,12 @@ TEST_P(CommunicatorRead, IdentifiedLoggedInReadShownAndWrittenBackUnchanged) {
   const QByteArray stored = server->storedImage();
   ASSERT_EQ(stored.size(), 1024);
   EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(window->buf99->readImage), 1024), stored);
+  // The read waits on the start page; opening it shows the communicator's summary page.
+  EXPECT_EQ(usb().pageType, 0);
+  EXPECT_FALSE(window->communicatorPages->isVisibleTo(window.get()));
+  window->OpeningUsbConfig();
   EXPECT_EQ(usb().pageType, c.deviceType);
+  EXPECT_TRUE(window->communicatorPages->isVisibleTo(window.get()));
   SummaryPage& summary = window->communicatorPages->summary(c.page);
   EXPECT_EQ(window->communicatorPages->currentWidget(), &summary);
   EXPECT_EQ(summary.firmwareText(), QLatin1String(c.firmware));

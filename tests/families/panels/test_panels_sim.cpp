@@ -100,21 +100,14 @@ TEST_P(PanelSimTest, IdentifiedWaitedOutReadShownAndWrittenBackByteForByte) {
   EXPECT_EQ(commandCount("uptime"), 3);  // 19, 20, then 21
   EXPECT_EQ(commandCount("getdatadump"), 1);
 
-  // The dump read and shown on the panel's summary page.
+  // The dump read: the configuration waits in the record while the start page offers it.
   ASSERT_TRUE(waitFor([&] { return usb().pageLoaded == 1 && commandCount("getlanguage") == 1; }));
   const QByteArray stored = server->storedImage();
   ASSERT_EQ(stored.size(), 1024);
   EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(window->buf99->readImage), 1024), stored);
-  EXPECT_EQ(usb().pageType, panel.deviceType);
-  EXPECT_TRUE(window->panelPages->isVisibleTo(window.get()));
-  EXPECT_EQ(usb().textWindowBase, 1040);
-  SummaryPage& summary = window->panelPages->summary(panel.page);
-  EXPECT_EQ(summary.firmwareText(), QLatin1String(panel.firmware));
-  EXPECT_EQ(summary.layoutText(), QString::number(panel.layoutIndex));
-  EXPECT_EQ(summary.sizeText(), QStringLiteral("1024 bytes"));
-  EXPECT_EQ(summary.hexText(),
-            hexView(reinterpret_cast<const uint8_t*>(stored.constData()), int32_t(stored.size())));
-  EXPECT_EQ(window->panelPages->tabControl9()->currentWidget(), &summary);
+  EXPECT_EQ(usb().pageType, 0);
+  EXPECT_FALSE(window->panelPages->isVisibleTo(window.get()));
+  EXPECT_EQ(usb().textWindowBase, 1040);  // rendered into the hidden pages
   if (panel.deviceType == 14) EXPECT_EQ(QByteArray(usb().adminCode), QByteArray("8517"));
   EXPECT_GE(window->FlAdditionalMod, 1);  // the chain may have taken its first step already
   EXPECT_TRUE(window->timer10.isActive());
@@ -131,6 +124,18 @@ TEST_P(PanelSimTest, IdentifiedWaitedOutReadShownAndWrittenBackByteForByte) {
   EXPECT_EQ(QByteArray(usb().expanderRevision[1]), QByteArray("0.0"));
   EXPECT_EQ(window->FlAdditionalMod, 0);
   EXPECT_FALSE(window->timer10.isActive());
+
+  // Opened from the start page: the panel's summary page shows what was read.
+  window->OpeningUsbConfig();
+  EXPECT_EQ(usb().pageType, panel.deviceType);
+  EXPECT_TRUE(window->panelPages->isVisibleTo(window.get()));
+  SummaryPage& summary = window->panelPages->summary(panel.page);
+  EXPECT_EQ(summary.firmwareText(), QLatin1String(panel.firmware));
+  EXPECT_EQ(summary.layoutText(), QString::number(panel.layoutIndex));
+  EXPECT_EQ(summary.sizeText(), QStringLiteral("1024 bytes"));
+  EXPECT_EQ(summary.hexText(),
+            hexView(reinterpret_cast<const uint8_t*>(stored.constData()), int32_t(stored.size())));
+  EXPECT_EQ(window->panelPages->tabControl9()->currentWidget(), &summary);
 
   // The unchanged image goes back byte for byte: every line of it, then the commit.
   window->main_write_settings();

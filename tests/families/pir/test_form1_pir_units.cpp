@@ -60,6 +60,16 @@ TEST_F(Form1PirTest, ASorviIsReadAtAttachAndWrittenBackThroughTheWindow) {
   EXPECT_EQ(window->FlAdditionalMod, 1);
   EXPECT_EQ(window->pirFamily->page(DeviceSorvi).sizeText(), "1200 bytes");
 
+  // Opened from the start page, the unit's page is the one shown on the unit page set.
+  ASSERT_TRUE(waitFor([&] { return usb.statusCode == 4 || window->FlAdditionalMod == 0; }));
+  EXPECT_EQ(usb.pageType, 0);
+  window->OpeningUsbConfig();
+  EXPECT_EQ(usb.pageType, DeviceSorvi);
+  EXPECT_TRUE(window->unitPages->isVisibleTo(window.get()));
+  EXPECT_EQ(window->unitPages->count(), 1);
+  EXPECT_EQ(window->unitPages->currentWidget(), &window->pirFamily->page(DeviceSorvi));
+  EXPECT_EQ(window->pirFamily->page(DeviceSorvi).sizeText(), "1200 bytes");
+
   window->SelectedDevicePage = kUsbConnection;
   ASSERT_TRUE(window->askSorviWriteStatus());
   ASSERT_TRUE(waitFor([&] { return server->commands().contains("writeiapbuf"); }));
@@ -68,6 +78,26 @@ TEST_F(Form1PirTest, ASorviIsReadAtAttachAndWrittenBackThroughTheWindow) {
   EXPECT_EQ(server->storedImage(), stored);
   EXPECT_TRUE(server->commands().contains("getptstatus"));
   EXPECT_TRUE(prompts.texts.isEmpty()) << prompts.texts.join('|').toStdString();
+}
+
+// The controllers' pages come with the page that goes with them: voice slots or users.
+TEST_F(Form1PirTest, EachControllerPageShowsItsConfigurationWithItsAudioOrUsersPage) {
+  window = std::make_unique<Form1>();
+  window->PreparingMovra();
+  const struct {
+    int deviceType;
+    QWidget* second;
+  } pages[] = {{DeviceJeltra, window->controllerAudioPage}, {DeviceDunvi, window->controllerUsersPage},
+               {DeviceKembro, window->controllerAudioPage}, {DeviceFeskal, window->controllerUsersPage}};
+  for (const auto& page : pages) {
+    window->familyPages.find(page.deviceType)->build();
+    EXPECT_EQ(window->record(kUsbConnection).pageType, page.deviceType);
+    ASSERT_EQ(window->unitPages->count(), 2) << page.deviceType;
+    EXPECT_EQ(window->unitPages->widget(0), &window->controllerFamily->page(page.deviceType));
+    EXPECT_EQ(window->unitPages->widget(1), page.second);
+  }
+  window->select_page();
+  EXPECT_FALSE(window->unitPages->isVisibleTo(window.get()));
 }
 
 }  // namespace
