@@ -518,6 +518,9 @@ class Form1 : public QMainWindow {
   bool JeltraConfigValidation();
   bool FeskalConfigValidation();
   void HIDBrelt_WriteSettings();
+  // The Dunvi's and Feskal's system log: read and clear with the remembered password.
+  void GetLogHID110();
+  void ClearLogHID110();
   // Before a Sorvi write from layout 5: "getptstatus\r"; false when it does not apply.
   bool askSorviWriteStatus();
   // The controllers' Users page and Audio Files page, children of the window.

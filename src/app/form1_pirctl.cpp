@@ -89,8 +89,10 @@ class Form1::PirControllerSide final : public PirHost,
   void startVoiceSlotScan(int) override {}
   // Stand-in: the user database window takes the configuration here once it exists.
   void PrepareUDatabase(int, int) override {}
-  // Stand-in: the remote link's write starts here once the remote link is built.
-  void WriteSettingsToRemote() override {}
+  void WriteSettingsToRemote() override { window_.WriteSettingsToRemote(); }
+  void DevicePageStatus(bool enabled) override { window_.linkWindow.DevicePageStatus(enabled); }
+  void RemoteReadLog() override { window_.RemoteReadLog(); }
+  void RemoteClearLog(int mode, int server) override { window_.RemoteClearLog(mode, server); }
 
   // The Form4 clock prompt, modal to the window without blocking the link.
   void askClock(const ClockRequest& request, std::function<void(const ClockAnswer&)> answer) override {
@@ -253,6 +255,8 @@ bool Form1::QuistConfigValidation() { return pirFamily->QuistConfigValidation();
 bool Form1::JeltraConfigValidation() { return controllerFamily->JeltraConfigValidation(); }
 bool Form1::FeskalConfigValidation() { return controllerFamily->FeskalConfigValidation(); }
 void Form1::HIDBrelt_WriteSettings() { controllerFamily->HIDBrelt_WriteSettings(); }
+void Form1::GetLogHID110() { controllerFamily->GetLogHID110(); }
+void Form1::ClearLogHID110() { controllerFamily->ClearLogHID110(); }
 bool Form1::askSorviWriteStatus() { return pirFamily->askSorviWriteStatus(); }
 
 int Form1::VersionParserDunvi(const char* reply, int connection) {

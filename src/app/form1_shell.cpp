@@ -179,9 +179,16 @@ void Form1::CommandREAD_Click() {
     ReadSettingsFromDevice(SelectedDevicePage);
     return;
   }
-  // Stand-in: the USB-drive, serial and managed families' readers start here once they exist;
-  // until then no such device can be reached.
-  showInformation(Texts::CoNotSetMsg_str());
+  // The USB-drive and serial devices are read by their own readers, which tell what fails. The
+  // managed devices keep no configuration image to read.
+  switch (shown.pageType) {
+    case Quist: quist_read_settings(); return;
+    case Lumsey: lumsey_read_settings(); return;
+    case Gaveth: gaveth_read_settings(); return;
+    case Brelt: MASSBrelt_read_settings(); return;
+    case Vesk: vesk_read_settings(); return;
+    default: showInformation(Texts::CoNotSetMsg_str());
+  }
 }
 
 void Form1::CommandWRITE_Click() {

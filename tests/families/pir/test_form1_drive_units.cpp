@@ -53,6 +53,18 @@ TEST_P(Form1DriveUnitTest, IsRecognisedReadAndWrittenBackUnchanged) {
   EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(window->buf99->readImage), c.imageSize),
             config.left(c.imageSize));
 
+  // The page shows the drive's image, and the toolbar's Read reads the drive again.
+  EXPECT_TRUE(window->unitPages->isVisibleTo(window.get()));
+  const QByteArray changed = patternBytes(c.configBytes, 29);
+  DriveTestFolder::write(folder + "/sys.cfg", changed);
+  usb.statusCode = 0;
+  window->CommandREAD_Click();
+  ASSERT_EQ(usb.statusCode, 4) << prompts.texts.join('|').toStdString();
+  EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(window->buf99->readImage), c.imageSize),
+            changed.left(c.imageSize));
+  DriveTestFolder::write(folder + "/sys.cfg", config);
+  window->CommandREAD_Click();
+
   DriveTestFolder::write(folder + "/sys.cfg", QByteArray(c.configBytes, '\0'));
   window->main_write_settings();
   EXPECT_EQ(usb.statusCode, 2) << prompts.texts.join('|').toStdString();
