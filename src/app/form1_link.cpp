@@ -90,6 +90,13 @@ void Form1::startHidLink(std::unique_ptr<DevicePort> port) {
   VersionTables::load();
   usbtool = std::make_unique<HIDControl>(std::move(port));
   hidCommandLayer = std::make_unique<HidCommandLayer>(*usbtool, *buf99, linkWindow);
+  // A device the system lists but will not let the tool open is explained on the start page.
+  connect(usbtool.get(), &HIDControl::AccessProblemChanged, this, [this](const QString& problem) {
+    if (IndicationManagement* page = startPage()) {
+      page->StartPageUsbStateMsg(problem);
+      page->IsUsbWarning(!problem.isEmpty());
+    }
+  });
   installFamilyParsers();
 }
 

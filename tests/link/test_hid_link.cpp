@@ -3,6 +3,7 @@
 
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QLabel>
 #include <QTimer>
 
 #include <memory>
@@ -10,12 +11,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "app/form1.h"
 #include "link/hid_control.h"
 #include "link/hidapi_port.h"
 #include "link/sim_port.h"
 #include "support/program_folder_fixture.h"
 #include "test_hid_support.h"
 #include "test_hid_wire_device.h"
+#include "ui/shell/indication_management.h"
 
 namespace {
 
@@ -261,6 +264,26 @@ TEST_F(ProgramFolderTest, AListedDeviceThatCannotBeOpenedIsNotConnectedAndIsExpl
 }
 
 // A port that announces its changes on a pipe, as the system's hot-plug notifications do.
+// The start page tells why, and stops telling once the device is gone.
+TEST_F(ProgramFolderTest, TheStartPageExplainsADeviceThatCannotBeOpened) {
+  installDefaultResources();
+  Form1 window;
+  IndicationManagement* page = window.createStartPage();
+  auto owned = std::make_unique<RefusingPort>();
+  RefusingPort& port = *owned;
+  window.startHidLink(std::move(owned));
+  window.usbtool->HIDtimer.stop();
+  window.usbtool->HIDtimer_Tick();
+  EXPECT_TRUE(page->usbStateLine()->text().contains("/dev/hidraw7"));
+  EXPECT_TRUE(page->usbStateLine()->text().contains(kUdevRuleName));
+  EXPECT_FALSE(page->usbWarning()->isHidden());
+  EXPECT_EQ(window.linkWindow.usbPanelState, LinkWindow::UsbNotConnected);
+  port.listed = false;
+  window.usbtool->HIDtimer_Tick();
+  EXPECT_TRUE(page->usbStateLine()->text().isEmpty());
+  EXPECT_TRUE(page->usbWarning()->isHidden());
+}
+
 class AnnouncingPort final : public DevicePort {
  public:
   AnnouncingPort() { EXPECT_EQ(::pipe2(pipe_, O_NONBLOCK), 0); }
