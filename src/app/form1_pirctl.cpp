@@ -55,7 +55,9 @@ void addUnitPages(Form1& window) {
   const std::pair<int, DriveUnit*> driveUnits[] = {{DeviceQuist, window.quistUnit.get()},
                                                   {DeviceGaveth, window.gavethUnit.get()},
                                                   {DeviceBrelt, window.breltUnit.get()}};
-  for (const auto& [deviceType, unit] : driveUnits) {
+  for (const auto& driveUnit : driveUnits) {
+    const int deviceType = driveUnit.first;
+    DriveUnit* unit = driveUnit.second;
     void (Form1::*build)() = deviceType == DeviceQuist    ? &Form1::quist_page
                              : deviceType == DeviceGaveth ? &Form1::gaveth_page
                                                           : &Form1::brelt_page;
