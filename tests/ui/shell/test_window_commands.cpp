@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "families/controllers/drive_test_folder.h"
 #include "shell_window_fixture.h"
 #include "support/recording_prompts.h"
 
@@ -108,11 +109,18 @@ TEST_F(ShellWindowTest, ReadOverHidMarksAFullReadAndClearsTheUnsavedState) {
 TEST_F(ShellWindowTest, ReadWithoutAReachableDeviceSaysSo) {
   RecordingPrompts shown;
   TestWindow window;
-  window.record(kUsbConnection).pageType = 3;  // a USB-drive controller, no drive link yet
+  window.prepareFamilies();
+  window.usbDrive = UsbDriveLink(std::make_shared<DriveTestFolder>());  // no drive attached
+  window.record(kUsbConnection).pageType = 3;  // a USB-drive controller: its own reader says so
   window.CommandREAD_Click();
-  ASSERT_EQ(shown.texts.size(), 1);
+  window.record(kUsbConnection).pageType = 17;  // a managed device keeps no image to read
+  window.CommandREAD_Click();
+  ASSERT_EQ(shown.texts.size(), 2);
   EXPECT_EQ(shown.texts[0], QStringLiteral("Comunication with Board Not Set! Check connection."));
-  EXPECT_EQ(shown.captions[0], QStringLiteral("Information"));
+  EXPECT_EQ(shown.captions[0], QStringLiteral("Error"));
+  EXPECT_EQ(window.record(kUsbConnection).statusCode, 20);
+  EXPECT_EQ(shown.texts[1], QStringLiteral("Comunication with Board Not Set! Check connection."));
+  EXPECT_EQ(shown.captions[1], QStringLiteral("Information"));
 }
 
 TEST_F(ShellWindowTest, ClockNeedsALinkedDeviceAndAReadyPelkoModem) {
