@@ -252,11 +252,14 @@ class Form1 : public QMainWindow {
   // The language a Mavrel or Norvel page shows for its device decides the record's name window.
   void UpdateLanguageList(int connection, const QString& deviceLanguage);
 
-  // Stand-ins of state other concerns own, until they land: the unsaved-changes state, the
-  // write deferred behind a re-identification and the diagnostic window request.
+  // The write deferred behind a re-identification; the families' version lines run it once the
+  // device has answered (true when one ran), so no read follows that would overwrite the edits.
+  std::function<void()> LastFuctionExecuted;
+  bool runDeferredAfterIdentification();
+  // Stand-ins of state other concerns own, until they land: the unsaved-changes state and the
+  // diagnostic window request.
   int ValueChangeAuto = 0;
   void ValueChanged();
-  std::function<void()> LastFuctionExecuted;
   int FlOpenDiagWindow = 0;
   void RequestDiagnosticAssocTree();
   // The Norvel record's key-pair option bit (two passwords with the iButton key step).
@@ -279,8 +282,7 @@ class Form1 : public QMainWindow {
                             const QList<int>& values);
   void RunUpdateCheck();
   void DownloadCTVFileCallback(bool newerAvailable);
-  // Whether this tool knows a Sorvi firmware version (three numbers). Stand-in until the
-  // version tables land: none is known.
+  // Whether a Sorvi firmware version (three numbers) has a row in the Sorvi version table.
   virtual bool knowsSorviFirmware(const QList<int>& version) const;
 
   // The manager tool, modeless; raised when already open.

@@ -57,6 +57,7 @@ class Form1::CommunicatorSide final : public CommunicatorHost, public Management
     if (deviceType == Communicators::kWendo) window_.wendo_VarOut(layout);
     else window_.zelko_VarOut(layout);
   }
+  bool runDeferredAfterIdentification() override { return window_.runDeferredAfterIdentification(); }
   // Stand-in: the event monitor's own window adds the model names and the daily file.
   void ShowMsgInLogWindow(const QString& text) override { window_.communicatorPages->appendEvent(text); }
   QString text(const char* name, const char* english) const override {

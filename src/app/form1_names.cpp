@@ -1,8 +1,11 @@
 #include "app/form1.h"
 
+#include <QCheckBox>
+
 #include "core/error_log.h"
 #include "core/image_fields.h"
 #include "core/names.h"
+#include "ui/shell/main_window_shell.h"
 
 namespace {
 bool loggedUnlessInside(bool inside, const char* operation, int index) {
@@ -51,6 +54,5 @@ void Form1::ManageTelFormatForDevice() {
                        telFormatTexts);
 }
 
-// Stand-in: reads PhoneFormatON once the settings files keep it; until then the option is off
-// (its default), so only international numbers are offered.
-bool Form1::phoneFormatOptionChecked() const { return false; }
+// The Setup page's "Enable National/International Telephone Number Selection" box.
+bool Form1::phoneFormatOptionChecked() const { return shell->phoneFormatCheckBox()->isChecked(); }

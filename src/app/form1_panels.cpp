@@ -60,6 +60,7 @@ class Form1::PanelSide final : public PanelHost, public LumseyHost {
     else window_.norvel_VarOut(record.layoutIndex);
   }
   void main_write_settings() override { window_.main_write_settings(); }
+  bool runDeferredAfterIdentification() override { return window_.runDeferredAfterIdentification(); }
   void RenewRevision(int connection) override { window_.RenewRevision(connection); }
   void showLumseyPage() override {
     window_.lumsey_page();

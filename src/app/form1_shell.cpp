@@ -11,6 +11,7 @@
 #include <QShortcut>
 #include <QTabWidget>
 #include <QToolButton>
+#include <utility>
 
 #include "app/form1.h"
 #include "core/error_log.h"
@@ -189,6 +190,13 @@ void Form1::CommandREAD_Click() {
     case Vesk: vesk_read_settings(); return;
     default: showInformation(Texts::CoNotSetMsg_str());
   }
+}
+
+bool Form1::runDeferredAfterIdentification() {
+  if (!LastFuctionExecuted) return false;
+  timer3.stop();  // the identification it waited for has come
+  std::exchange(LastFuctionExecuted, nullptr)();
+  return true;
 }
 
 void Form1::CommandWRITE_Click() {

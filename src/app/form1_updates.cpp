@@ -5,6 +5,7 @@
 #include "app/form1.h"
 #include "ui/shell/main_window_shell.h"
 #include "core/prompts.h"
+#include "link/version_tables.h"
 #include "updates/firmware_update.h"
 #include "updates/tool_update.h"
 #include "wizard/quick_start_guide.h"
@@ -38,7 +39,11 @@ void Form1::FwUpdateHIDPassword() {
     HidFirmwareIsReflashingStateId = ReflashState::BackAfterRestart;
 }
 
-bool Form1::knowsSorviFirmware(const QList<int>&) const { return false; }
+bool Form1::knowsSorviFirmware(const QList<int>& version) const {
+  if (version.size() != 3 || version[0] < 0 || version[1] < 0) return false;
+  const FirmwareVersion firmware{uint32_t(version[0]), uint32_t(version[1]), QString::number(version[2])};
+  return matchVersionRow(VersionTables::rows(VersionTables::tableForDevice(kSorviType, nullptr)), firmware) >= 0;
+}
 
 void Form1::RenewFWmanagerStatus(int statusId, int progressMax, int progressValue,
                                  const QList<int>& values) {

@@ -21,7 +21,14 @@ void FollowUpChains::timer10_Tick() {
     return;
   }
   auto chain = chains_.find(link_.usb().deviceType);
-  if (chain != chains_.end()) chain->second();
+  if (chain != chains_.end()) {
+    chain->second();
+    return;
+  }
+  // A family with no chain of its own has nothing to follow up: the chain ends, and timer10 is
+  // the reply watchdog again rather than ticking on with nothing to run.
+  FlAdditionalMod_ = 0;
+  link_.timers().timer10.stop();
 }
 
 // The sensor window got no answer: the sensors are read again to show what the device holds.

@@ -7,7 +7,7 @@
 
 // timer10, the USB link's reply watchdog and the carrier of the families' follow-up chains.
 // While FlAdditionalMod is 0 a tick means the awaited reply did not come; otherwise it runs one
-// step of the chain of the USB device's family.
+// step of the chain of the USB device's family, or ends the chain of a family without one.
 class FollowUpChains {
  public:
   using Step = std::function<void()>;

@@ -179,9 +179,13 @@ TEST_F(FollowUpTest, ATickWithoutAChainIsTheWatchdogAndWithOneIsTheFamilysStep) 
   FlAdditionalMod = 3;
   chains.timer10_Tick();
   EXPECT_EQ(stepped, QList<int>{3});
-  rig.usb().deviceType = 6;  // a family without a chain: nothing
+  rig.usb().deviceType = 6;  // a family without a chain: its chain ends there
+  rig.timer10.start(500);
   chains.timer10_Tick();
   EXPECT_EQ(stepped.size(), 1);
+  EXPECT_EQ(FlAdditionalMod, 0);
+  EXPECT_FALSE(rig.timer10.isActive());
+  EXPECT_EQ(shown.texts.size(), 1);  // and no "not responding" for it
 }
 
 TEST_F(FollowUpTest, ATemperatureSensorThatWasNotAddedRereadsTheSensors) {

@@ -148,6 +148,26 @@ TEST_P(PanelSimTest, IdentifiedWaitedOutReadShownAndWrittenBackByteForByte) {
   EXPECT_TRUE(prompts.texts.isEmpty()) << prompts.texts.join(QLatin1Char('|')).toStdString();
 }
 
+// A write after the panel's configuration lock timed out identifies the panel again, then writes;
+// the version line starts no read that would overwrite the edits.
+TEST_F(PanelSimTest, AWriteAfterTheLockTimedOutIdentifiesThePanelAgainAndThenWrites) {
+  sim::Options options;
+  options.model = QStringLiteral("Norvel");
+  options.imageSize = 1024;
+  attach(options);
+  ASSERT_TRUE(waitFor([&] { return usb().statusCode == 4; }));
+  const QByteArray stored = server->storedImage();
+  usb().configLockTimedOut = 1;
+  window->CommandWRITE_Click();
+  ASSERT_TRUE(waitFor([&] { return usb().statusCode == 2; }, 15000)) << usb().statusCode;
+  EXPECT_EQ(commandCount("getvertion"), 2);
+  EXPECT_EQ(commandCount("getdatadump"), 1);
+  EXPECT_EQ(commandCount("writeiapbuf"), 1);
+  EXPECT_EQ(usb().configLockTimedOut, 0);
+  EXPECT_FALSE(window->LastFuctionExecuted);
+  EXPECT_EQ(server->storedImage(), stored);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Panels, PanelSimTest,
     ::testing::Values(PanelCase{"Norvel", "1.05.0", 14, 5, 0, PanelPageSet::Panel::Norvel},
