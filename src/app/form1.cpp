@@ -210,10 +210,14 @@ void Form1::Form1_FormClosing() {
     if (SelectedDevicePage == kUsbConnection &&
         record(kUsbConnection).linkState == LinkIdentified)
       AutoRequestTimer.stop();
-    // Stand-in: voice data is released and the per-connection windows disposed here.
+    // Stand-in: the voice windows release their data and the diagnostic, user database and
+    // door-sensor windows are disposed here once they exist.
+    if (managedDevices) managedDevices->disposeAll();
     disposeControl(QuickStartKey);
     disposeControl(RemoteManagerKey);
     disposeControl(FirmwareUpdateKey);
+    ClearSecurityPanelComponents();
+    ClearOutControlsComponents();
   } catch (const std::exception& error) {
     ErrorToFile(error, "Form1_FormClosing");
   }

@@ -27,6 +27,11 @@ void ManagedDevices::hidePages(int connection, int pageType) {
     if (entry && entry->ConnectionId() == connection && entry->DeviceId() == pageType) entry->setVisible(false);
 }
 
+void ManagedDevices::disposeAll() {
+  for (const QPointer<DeviceManagement>& entry : list_) delete entry.data();
+  list_.clear();
+}
+
 namespace {
 // The shared parsers every family hands its replies to; the managed devices have no device files.
 const HandOff kManagedHandOff{SubParser::Pin,   SubParser::Clock, SubParser::TesselId,

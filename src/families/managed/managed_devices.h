@@ -30,6 +30,8 @@ class ManagedDevices {
   void showPage(int connection, int deviceType);
   // Hides the views of a connection's page type (the window hides its pages).
   void hidePages(int connection, int pageType);
+  // Disposes every object and its view (the window is closing).
+  void disposeAll();
   // The reply parsers as family tables: the shared parsers, then every reply to the object of
   // the USB connection; the write goes to the selected connection's object.
   const FamilyTable& pelkoTable() const { return pelko_; }

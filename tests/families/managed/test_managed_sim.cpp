@@ -87,6 +87,12 @@ TEST_F(CommunicatorSimTest, EachConnectionAndTypeHasItsOwnManagementObject) {
   EXPECT_EQ(prompts.texts.size(), 1);
   EXPECT_EQ(window->record(kRemoteConnection).statusChanged, 0);
   EXPECT_EQ(devices.DeviceList().size(), 4u);
+
+  // Closing the window disposes every management object with its view.
+  const QPointer<DeviceManagement> view(&usbPelko);
+  window->close();
+  EXPECT_TRUE(devices.DeviceList().empty());
+  EXPECT_TRUE(view.isNull());
 }
 
 }  // namespace
