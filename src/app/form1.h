@@ -113,6 +113,11 @@ class Form1 : public QMainWindow {
   void OpeningRemoteManagement();
   // Puts the USB connection's configImage on its model's page.
   void ShowUSBdeviceTab();
+  // Puts a connection's configImage on its model's page and makes it the selected connection.
+  void showDeviceTab(int connection);
+  // The page shown for a connection back into its configImage; false when no page of its
+  // device is shown or the model keeps nothing there.
+  bool encodeShownPage(int connection);
   // Takes the shown page of model deviceId back into record connectionId's configImage.
   void SaveConfigAndPrepareForNew(int connectionId, int deviceId);
   void HideTabsPics();

@@ -163,8 +163,17 @@ void Form1::OpeningUsbConfig() {
   }
 }
 
-// Stand-in: the remote connection's configuration opens here once the remote windows exist.
-void Form1::OpeningRemoteConfig() {}
+// The remote device's configuration takes the pages; a USB device's page keeps its edits in the
+// USB record.
+void Form1::OpeningRemoteConfig() {
+  try {
+    if (SelectedDevicePage == kUsbConnection)
+      SaveConfigAndPrepareForNew(kUsbConnection, record(kUsbConnection).deviceType);
+    showDeviceTab(kRemoteConnection);
+  } catch (const std::exception& error) {
+    ErrorToFile(error, "OpeningRemoteConfig");
+  }
+}
 
 // Stand-in: the remote connection's management window opens here once it exists.
 void Form1::OpeningRemoteManagement() {}
@@ -173,28 +182,42 @@ void Form1::OpeningRemoteManagement() {}
 
 void Form1::ShowUSBdeviceTab() {
   try {
-    SelectedDevicePage = kUsbConnection;
-    const FlagDuring loading(FlLoadingConfig, true);
-    ConnectionRecord& usb = record(kUsbConnection);
-    shell->selectDeviceToolStripMenuItem()->menuAction()->setEnabled(usb.linkState != LinkIdentified);
-    const FamilyPageOps* page = familyPages.find(usb.deviceType);
-    if (!page) return;
-    if (page->build) {
-      const FlagDuring watched(IsWizardPreparing, page->wizardPage);
-      page->build();
-    }
-    if (!page->decode) return;
-    std::memcpy(buf99->readImage, usb.configImage, kImageSize);
-    if (page->fullReading) usb.readingMode = ReadingFull;
-    page->decode(usb.layoutIndex);
-    if (page->peripheralInfo) {
-      RenewRevision(kUsbConnection);
-      PrepareAvailLanguages(kUsbConnection);
-    }
-    if (page->wizardPage) WizardNeed();
+    showDeviceTab(kUsbConnection);
   } catch (const std::exception& error) {
     ErrorToFile(error, "ShowUSBdeviceTab");
   }
+}
+
+void Form1::showDeviceTab(int connection) {
+  SelectedDevicePage = connection;
+  const FlagDuring loading(FlLoadingConfig, true);
+  ConnectionRecord& shown = record(connection);
+  if (connection == kUsbConnection)
+    shell->selectDeviceToolStripMenuItem()->menuAction()->setEnabled(shown.linkState != LinkIdentified);
+  const FamilyPageOps* page = familyPages.find(shown.deviceType);
+  if (!page) return;
+  if (page->build) {
+    const FlagDuring watched(IsWizardPreparing, page->wizardPage);
+    page->build();
+  }
+  if (!page->decode) return;
+  std::memcpy(buf99->readImage, shown.configImage, kImageSize);
+  if (page->fullReading) shown.readingMode = ReadingFull;
+  page->decode(shown.layoutIndex);
+  if (page->peripheralInfo) {
+    RenewRevision(connection);
+    PrepareAvailLanguages(connection);
+  }
+  if (page->wizardPage) WizardNeed();
+}
+
+bool Form1::encodeShownPage(int connection) {
+  const ConnectionRecord& kept = record(connection);
+  if (SelectedDevicePage != connection || kept.pageType != kept.deviceType) return false;
+  const FamilyPageOps* page = familyPages.find(kept.deviceType);
+  if (!page || !page->encode) return false;
+  page->encode(kept.layoutIndex, connection);
+  return true;
 }
 
 void Form1::SaveConfigAndPrepareForNew(int connectionId, int deviceId) {

@@ -12,6 +12,7 @@
 #include "core/error_log.h"
 #include "core/prompts.h"
 #include "diagnostics/diagnostic_message.h"
+#include "link/version_tables.h"
 #include "remote/peripheral_info.h"
 #include "remote/remote_manager.h"
 #include "remote/remote_parser.h"
@@ -191,8 +192,13 @@ void Form1::UpdateRemoteDeviceID(int deviceType, bool quarnVariant) {
 
 void Form1::UpdateRemoteDeviceVersion(const QString& version) {
   if (postToOwnerThread(this, [=, this] { UpdateRemoteDeviceVersion(version); })) return;
-  // Stand-in: the family's version parser finds the layout row of the remote device here.
-  copyToField(record(kRemoteConnection).firmwareText, version.toLatin1().constData());
+  // The remote device's layout row comes from its family's version table, as over USB.
+  ConnectionRecord& remote = record(kRemoteConnection);
+  QByteArray text = version.trimmed().toLatin1();
+  if (text.startsWith('V') || text.startsWith('v')) text.remove(0, 1);
+  const QByteArray reply = " V" + text;
+  lookUpVersion(remote, VersionTables::rows(VersionTables::tableForDevice(remote.deviceType, nullptr)),
+                reply.constData());
 }
 
 void Form1::UpdateRemoteDevState(int state) {
@@ -251,8 +257,10 @@ void Form1::UploadRemoteDeviceData(const QByteArray& image) {
   std::memcpy(remote.configImage, image.constData(), static_cast<size_t>(image.size()));
   remote.dumpLength = static_cast<int32_t>(image.size());
   if (RemoteVoiceWindow* voice = remoteVoiceWindow(false)) voice->PrepareForUpdating();
-  // Stand-in: the family decoder of the remote device type renders the image here (a Norvel's
-  // read ends with PrepareFullAudioList(1)).
+  // The configuration is the remote page's now; a remote page already shown shows it at once.
+  remote.pageLoaded = 1;
+  if (SelectedDevicePage == kRemoteConnection && remote.pageType == remote.deviceType)
+    showDeviceTab(kRemoteConnection);
   SetRemoteIndicationBars(true, kReadOk, false, 0, 0);
   if (RemoteManager* manager = connectedRemote(RemoteRefusal::Silent)) {
     PrintRemoteMsg(QStringLiteral("Requesting peripheral devices info..."), false);
@@ -313,8 +321,9 @@ bool Form1::ReadSettingsFromRemote(int readingMode) {
 bool Form1::WriteSettingsToRemote() {
   RemoteManager* manager = connectedRemote(RemoteRefusal::Shown);
   if (!manager) return false;
-  // Stand-in: the families' encoders put the remote model page into the record's image here;
-  // until then the image is written back as it was read.
+  // The shown remote page goes back into the record's image first; a model that keeps nothing
+  // on its page writes back what was read.
+  encodeShownPage(kRemoteConnection);
   const ConnectionRecord& remote = record(kRemoteConnection);
   const int size = remote.pageLoaded ? std::clamp<int>(remote.dumpLength, 0, kImageSize) : 0;
   const QByteArray image(reinterpret_cast<const char*>(remote.configImage), size);
