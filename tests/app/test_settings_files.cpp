@@ -334,6 +334,114 @@ TEST(SettingsFilesTest, BinDatWithTheSaveBoxUncheckedAndNoOldFile) {
   EXPECT_TRUE(read.UpdateCheckDate.isEmpty());
 }
 
+// ---- bin.dat written and read back
+
+// The Setup page's boxes as the window shows them for these preferences.
+SetupBoxes boxesShowing(const SoftwareSetup& setup) {
+  return {setup.SaveSoftSettings != 0, setup.RunAutoUpdateCheck != 0, setup.PhoneFormatON != 0};
+}
+
+// What the reader starts from at the next start: the reset values, and a phone format and date
+// the reset leaves, each unlike the one written, so that only the file can bring them back.
+SoftwareSetup staleSetupAgainst(const SoftwareSetup& written) {
+  SoftwareSetup stale;
+  stale.PhoneFormatON = written.PhoneFormatON ? 0 : 1;
+  stale.UpdateCheckDate = QStringLiteral("stale");
+  resetSoftwareSetup(stale);
+  return stale;
+}
+
+SoftwareSetup writtenAndReadBack(SoftwareSetup setup, const SetupBoxes& boxes,
+                                 const QStringList& previousLines = {}) {
+  SoftwareSetup read = staleSetupAgainst(setup);
+  const QByteArray content = fileContent(softwareSetupLines(setup, boxes, previousLines));
+  readSoftwareSetup(settingsLines(content), read);
+  return read;
+}
+
+struct SetupCase {
+  const char* name;
+  SoftwareSetup setup;  // the preferences in memory at closing, the save box checked
+};
+
+void PrintTo(const SetupCase& c, std::ostream* os) { *os << c.name; }
+
+SetupCase setupCase(const char* name, std::function<void(SoftwareSetup&)> change) {
+  SoftwareSetup setup;
+  setup.UpdateCheckDate = QStringLiteral("--");
+  change(setup);
+  return {name, setup};
+}
+
+class BinDatRoundTripTest : public ::testing::TestWithParam<SetupCase> {};
+
+TEST_P(BinDatRoundTripTest, TheNextStartReadsThePreferencesWritten) {
+  const SoftwareSetup& written = GetParam().setup;
+  EXPECT_EQ(writtenAndReadBack(written, boxesShowing(written)), written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Preferences, BinDatRoundTripTest,
+    ::testing::Values(
+        setupCase("EveryPreferenceAwayFromItsDefault",
+                  [](SoftwareSetup& s) {
+                    s.ActiveLanguage = 16;
+                    s.DisplayMode = 1;
+                    s.RunAutoUpdateCheck = 0;
+                    s.UpdateNotificationON = 0;
+                    s.AdminPanelON = 1;
+                    s.DevelopmentON = 1;
+                    s.PhoneFormatON = 1;
+                    s.UpdateCheckDate = QStringLiteral("2026.12.21 10:15");
+                    s.IsTranslationMovraEdition = true;
+                  }),
+        setupCase("SecondLanguageWithTheUsualBoxes",
+                  [](SoftwareSetup& s) {
+                    s.ActiveLanguage = 1;
+                    s.DisplayMode = 0;
+                    s.RunAutoUpdateCheck = 1;
+                    s.PhoneFormatON = 0;
+                  }),
+        setupCase("ADateInTheLanguagesOwnWords",
+                  [](SoftwareSetup& s) {
+                    s.ActiveLanguage = 10;
+                    s.DisplayMode = 1;
+                    s.UpdateCheckDate = QString::fromUtf8("2026 m. gruodžio 21 d. 10:15");
+                  }),
+        setupCase("NoUpdateCheckEverRan",
+                  [](SoftwareSetup& s) {
+                    s.ActiveLanguage = 5;
+                    s.UpdateCheckDate.clear();
+                  })),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SettingsFilesTest, WithTheSaveBoxUncheckedTheNextStartHasTheEarlierPreferences) {
+  SoftwareSetup earlier;
+  earlier.ActiveLanguage = 12;
+  earlier.DisplayMode = 1;
+  earlier.RunAutoUpdateCheck = 0;
+  earlier.UpdateNotificationON = 0;
+  earlier.DevelopmentON = 1;
+  earlier.PhoneFormatON = 1;
+  earlier.UpdateCheckDate = QStringLiteral("2026.11.02 08:00");
+  SoftwareSetup copy = earlier;
+  const QStringList earlierFile = softwareSetupLines(copy, boxesShowing(earlier), {});
+
+  // This session: the user changed the language and display, unchecked the save box, and an
+  // update check ran.
+  SoftwareSetup session = earlier;
+  session.ActiveLanguage = 3;
+  session.DisplayMode = 0;
+  session.UpdateCheckDate = QStringLiteral("2026.12.21 10:15");
+  const SetupBoxes unchecked{false, true, false};
+
+  SoftwareSetup expected = earlier;
+  expected.SaveSoftSettings = 0;
+  expected.UpdateCheckDate = session.UpdateCheckDate;
+  EXPECT_EQ(writtenAndReadBack(session, unchecked, settingsLines(fileContent(earlierFile))),
+            expected);
+}
+
 TEST(SettingsFilesTest, AValueWithALineBreakIsRefusedAndLinesEndInCrLf) {
   QByteArray content;
   ASSERT_FALSE(settingsFileContent({"a=1", "b=2"}, content).has_value());

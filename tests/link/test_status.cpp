@@ -63,6 +63,9 @@ class RecordingHost final : public StatusHost {
   void setAutoCheckingFw(bool on) override { autoCheck = on; }
   bool UpgradeCurrentDeviceFw(int) override { calls << "upgrade"; return upgradeOk; }
   bool LoadConfigOnCurrentDevFWManager(int) override { calls << "restore"; return restoreOk; }
+  bool RunFwUploadToDevice() override { calls << "install"; return installOk; }
+  bool SaveCurrentConfigForFWManager(int) override { calls << "keep config"; return keepOk; }
+  void setValueChangeAuto(int state) override { calls << QStringLiteral("unsaved %1").arg(state); }
   bool quickStartVisible() const override { return guide; }
   void WritingSettingsFinished(bool ok) override { calls << QStringLiteral("guide write %1").arg(ok); }
   void ClockSetFinished(bool ok) override { calls << QStringLiteral("guide clock %1").arg(ok); }
@@ -94,6 +97,8 @@ class RecordingHost final : public StatusHost {
   bool autoCheck = false;
   bool upgradeOk = true;
   bool restoreOk = true;
+  bool installOk = true;
+  bool keepOk = true;
   bool guide = false;
   bool tessel = false;
   QStringList calls;
@@ -123,7 +128,8 @@ struct StatusCase {
   const char* button;  // nullptr: the button keeps its text
   bool bar;
   const char* lock;
-  const char* followUp;  // the host calls, joined with "; "
+  const char* followUp;  // the host calls, joined with "; ", then the reading mode when changed
+  const char* message = "";  // the message box the row shows; "": none
 };
 
 class StatusTable : public StatusTest, public ::testing::WithParamInterface<StatusCase> {};
@@ -133,6 +139,7 @@ TEST_P(StatusTable, ShowsTextProgressLockAndFollowUp) {
   record().deviceType = 16;
   record().writeScope = 1;
   record().readingMode = ReadingFull;
+  record().linkState = LinkIdentified;
   host.guide = true;
   show(c.code);
   EXPECT_EQ(view.buttonText, c.button ? QString::fromUtf8(c.button) : QStringLiteral("unchanged"));
@@ -141,7 +148,14 @@ TEST_P(StatusTable, ShowsTextProgressLockAndFollowUp) {
   EXPECT_EQ(view.buttonWidth, c.bar ? 293 : 395);
   EXPECT_EQ(view.buttonHeight, 22);
   EXPECT_EQ(host.lock, c.lock);
-  EXPECT_EQ(host.calls.join(QStringLiteral("; ")), c.followUp);
+  QStringList effects = host.calls;
+  if (record().readingMode != ReadingFull)
+    effects << QStringLiteral("reading mode %1").arg(record().readingMode);
+  EXPECT_EQ(effects.join(QStringLiteral("; ")), c.followUp);
+  QStringList messages;
+  for (qsizetype i = 0; i < prompts.texts.size(); ++i)
+    messages << prompts.captions[i] + QStringLiteral(": ") + prompts.texts[i];
+  EXPECT_EQ(messages.join(QStringLiteral(" | ")), QString::fromUtf8(c.message));
   EXPECT_EQ(record().statusChanged, 0);
 }
 
@@ -154,33 +168,78 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{4, " >> Read OK", false, "released", "clock; device info 0"},
         StatusCase{5, " >> Write ERROR", false, "released", "guide write 0; rf mode 0"},
         StatusCase{6, " >> No response received!", false, "released", ""},
-        StatusCase{10, " >> Installation failed. Please try again.", false, "released", "add 0"},
-        StatusCase{11, " >> Wireless device is added successfully", false, "released", "add 1"},
+        StatusCase{7, " >> Adding Wireless device ...", false, "unchanged", ""},
+        StatusCase{8, " >> Removing Wireless device ...", false, "unchanged", ""},
+        StatusCase{10, " >> Installation failed. Please try again.", false, "released",
+                   "add 0; reading mode 0"},
+        StatusCase{11, " >> Wireless device is added successfully", false, "released",
+                   "add 1; reading mode 0"},
         StatusCase{12, " >> Wireless device is removed successfully", false, "released",
-                   "remove 1"},
-        StatusCase{13, " >> Unable to uninstall. Please try again.", false, "released", "remove 0"},
+                   "remove 1; reading mode 0"},
+        StatusCase{13, " >> Unable to uninstall. Please try again.", false, "released",
+                   "remove 0; reading mode 0"},
         StatusCase{16, " >> Clock is set.", false, "released", "guide clock 1; clock"},
         StatusCase{17, " >> Reading Database...", true, "unchanged", ""},
+        StatusCase{18, " >> Log File Clear OK", false, "released", ""},
         StatusCase{19, " >> --", false, "released", ""},
         StatusCase{20, " >> Read ERROR", false, "released", ""},
         StatusCase{21, " >> File .cfg is created successfully. ", false, "unchanged", ""},
         StatusCase{22, " >> File .cfg is uploaded successfully. ", false, "unchanged",
                    "guide load"},
-        StatusCase{33, nullptr, false, "unchanged", "reread 0 mode 2"},
-        StatusCase{34, nullptr, false, "unchanged", "reread 0 mode 3"},
+        StatusCase{23, " >> Database Read OK", false, "released", ""},
+        StatusCase{28, " >> Database Write OK", false, "released", ""},
+        StatusCase{29, " >> Save OK.", false, "released", ""},
+        StatusCase{30, " >> Database is uploaded from file.", false, "released", ""},
+        StatusCase{32, " >> Reset To Default ...", false, "unchanged", ""},
+        StatusCase{33, nullptr, false, "unchanged", "reread 0 mode 2; reading mode 2"},
+        StatusCase{34, nullptr, false, "unchanged", "reread 0 mode 3; reading mode 3"},
         StatusCase{36, " >> Clearing Log File...", false, "locked", ""},
+        StatusCase{37, " >> Log File Clear Error.", false, "released", ""},
+        StatusCase{38, " >> Setting system clock...", false, "unchanged", ""},
+        StatusCase{41, " >> Checking Audio files...", false, "unchanged", ""},
+        // The voice file check ends with the read's text but none of a read's follow-ups.
+        StatusCase{42, " >> Read OK", false, "released", ""},
+        StatusCase{44, " >> Audio File Read OK", false, "released", ""},
         StatusCase{45, " >> Writing Audio File...", true, "unchanged", ""},
+        StatusCase{46, " >> Deleting Audio File...", true, "unchanged", ""},
+        StatusCase{47, " >> Audio File Write OK", false, "released", ""},
+        StatusCase{48, " >> Audio File Delete OK", false, "released", ""},
+        StatusCase{49, " >> Audio File Write ERROR", false, "released", ""},
+        StatusCase{50, " >> Audio File Delete ERROR", false, "released", ""},
+        StatusCase{51, " >> Reading Log File...", true, "unchanged", ""},
+        StatusCase{52, " >> Log File Read OK", false, "released", ""},
+        StatusCase{53, " >> Reading Audio File...", true, "unchanged", ""},
         StatusCase{54, " >>  >> Read OK", false, "released", ""},
+        StatusCase{55, " >> Receiving Log data...", true, "unchanged", ""},
+        StatusCase{56, " >> Log reading finished. New .csv file is created.", true, "unchanged",
+                   ""},
         StatusCase{57, " >> Write WARNING", false, "released", ""},
+        StatusCase{59, " >> Device is Locked", false, "released", ""},
         StatusCase{60, " >> Connection closed.", false, "released",
                    "guide lost; rf lost; device info 0"},
-        StatusCase{61, nullptr, false, "unchanged", "reread 0 mode 6"},
+        StatusCase{61, nullptr, false, "unchanged", "reread 0 mode 6; reading mode 6"},
+        StatusCase{62, " >> New iButton key Added", false, "released", "reading mode 0"},
         StatusCase{63, " >> Device Initializing...", false, "unchanged", ""},
-        StatusCase{64, " >> Can not proceed: GPRS is activated.", false, "released", ""},
+        StatusCase{64, " >> Can not proceed: GPRS is activated.", false, "released", "",
+                   "Warning: Can not proceed: GPRS is activated."},
+        StatusCase{65, " >> Reset OK", false, "released", ""},
+        StatusCase{67, " >> Testing Battery...", false, "released", ""},
+        StatusCase{68, " >> Battery Test Completed", false, "released", ""},
         StatusCase{69, " >> Wireless Device Radar Refreshed", false, "released", ""},
         StatusCase{70, " >> Requesting firmware info...", false, "unchanged", ""},
-        StatusCase{82, " >> Firmware Upgrade OK", false, "released", ""},
-        StatusCase{85, " >> Setting Device OFF", false, "unchanged", ""},
+        StatusCase{75, " >> --", false, "released", "",
+                   "Warning: It is highly recommended to upgrade device.\n\n[Can not proceed: it is "
+                   "necessary to upgrade Tunewright software first]"},
+        StatusCase{77, " >> Installing...", true, "unchanged", "install; unsaved 0"},
+        StatusCase{78, " >> Firmware Download Failed", false, "released", "",
+                   "Warning: Error while downloading firmware file"},
+        StatusCase{80, " >> Reflashing...", true, "unchanged", "keep config"},
+        StatusCase{81, " >> Firmware Install Failed", false, "released", "",
+                   "Warning: Firmware installation failed"},
+        StatusCase{82, " >> Firmware Upgrade OK", false, "released", "",
+                   "Information: Firmware upgraded successfully"},
+        StatusCase{85, " >> Setting Device OFF", false, "unchanged", "",
+                   "Warning: Setting Device OFF."},
         StatusCase{0, " >> --", false, "unchanged", ""},
         StatusCase{99, " >> --", false, "unchanged", ""}));
 
@@ -318,6 +377,56 @@ TEST_F(StatusTest, AutomaticFirmwareCheckReportsQuietly) {
     EXPECT_TRUE(prompts.texts.isEmpty()) << code;
     EXPECT_EQ(host.lock, "released");
   }
+}
+
+TEST_F(StatusTest, ARecommendedUpgradeThisToolCannotInstallIsToldEvenAfterAnAutomaticCheck) {
+  host.autoCheck = true;
+  show(75);
+  EXPECT_EQ(view.buttonText, " >> Read OK");
+  EXPECT_FALSE(host.autoCheck);
+  ASSERT_EQ(prompts.texts.size(), 1);
+  EXPECT_TRUE(prompts.texts[0].startsWith("It is highly recommended to upgrade device."));
+  EXPECT_EQ(prompts.lastIcon, Prompts::Icon::Warning);
+  EXPECT_EQ(host.lock, "released");
+}
+
+TEST_F(StatusTest, FirmwareInstallStepsThatFailReleaseTheWindowOrEndTheUpgrade) {
+  record().longWrite = 1;
+  show(77);
+  EXPECT_EQ(record().longWrite, 0);
+  EXPECT_EQ(view.available_[0], 0);
+
+  host.installOk = false;
+  host.calls.clear();
+  record().longWrite = 1;
+  show(77);
+  EXPECT_EQ(view.buttonText, " >> Firmware Install Failed");
+  EXPECT_FALSE(view.barVisible);
+  EXPECT_EQ(host.lock, "released");
+  EXPECT_EQ(record().longWrite, 1);
+  EXPECT_EQ(host.calls, QStringList{"install"});
+
+  // The kept configuration could not be saved: the upgrade ends on the next tick.
+  host.reflash = 84;
+  host.keepOk = false;
+  host.lock = QStringLiteral("unchanged");
+  show(80);
+  EXPECT_EQ(view.buttonText, " >> Reflashing...");
+  EXPECT_EQ(record().statusCode, 83);
+  display.timer8_Tick();
+  EXPECT_EQ(view.buttonText, " >> Firmware Upgrade Failed");
+  EXPECT_EQ(host.reflash, 0);
+  EXPECT_EQ(host.lock, "released");
+
+  // An install that fails after the device went away says so only on the toolbar.
+  host.autoCheck = true;
+  prompts.texts.clear();
+  record().linkState = LinkNone;
+  show(81);
+  EXPECT_EQ(view.buttonText, " >> Firmware Install Failed");
+  EXPECT_TRUE(prompts.texts.isEmpty());
+  EXPECT_FALSE(host.autoCheck);
+  EXPECT_EQ(view.available_[0], 1);
 }
 
 TEST_F(StatusTest, ReadOnTheStartPageOpensThePagesOnce) {

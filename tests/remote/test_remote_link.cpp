@@ -2,7 +2,11 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QThread>
+#include <QToolButton>
 
 #include <cstring>
 #include <functional>
@@ -11,6 +15,8 @@
 #include "diagnostics/diagnostic_message.h"
 #include "remote/remote_parser.h"
 #include "remote/remote_link_fixture.h"
+#include "ui/shell/indication_management.h"
+#include "ui/shell/main_window_shell.h"
 
 namespace {
 
@@ -429,6 +435,67 @@ TEST_F(RemoteLinkTest, AConfigurationLongerThanTheImageIsRefusedWhole) {
   EXPECT_EQ(remote().statusCode, 20);
   EXPECT_EQ(remote().configImage[0], 'k');
   EXPECT_EQ(fake->lastRequest(), RemoteRequest::ReadSettings);
+}
+
+// ---- what the status display makes of the remote link's codes
+
+TEST_F(RemoteLinkTest, ARemoteStatusReachesTheStartPageAndTheToolbarOnTheNextStatusTick) {
+  // The start page as start-up leaves it: the shipped settings hide its remote panel, whose
+  // state line is still kept up to date.
+  IndicationManagement* page = window->createStartPage();
+  window->ShowMovraSettings();
+  auto* stateLine = page->panels()->findChild<QLabel*>(QStringLiteral("remoteStateMsgLabel"));
+  ASSERT_NE(stateLine, nullptr);
+  EXPECT_TRUE(page->panels()->findChild<QWidget*>(QStringLiteral("remotePanel"))->isHidden());
+  QProgressBar* pageBar = page->progressBar(kRemoteConnection);
+  QToolButton* button = window->shell->toolStripButton5();
+  QProgressBar* toolbarBar = window->shell->toolStripProgressBar2();
+  const QString usbLineBefore = page->usbStateLine()->text();
+  EXPECT_TRUE(window->timer8.isActive());
+  EXPECT_EQ(window->timer8.interval(), 100);
+
+  connectAndIdentify();
+  window->SelectedDevicePage = kRemoteConnection;
+  clearStatus();
+  ASSERT_TRUE(window->ReadSettingsFromRemote(1));
+  const QString lineBefore = stateLine->text();
+  EXPECT_NE(lineBefore, QStringLiteral("Reading Settings..."));  // nothing shows before the tick
+  window->timer8_Tick();
+  EXPECT_EQ(stateLine->text(), QStringLiteral("Reading Settings..."));
+  EXPECT_FALSE(page->remoteOpenConfigButton()->isEnabled());
+  EXPECT_FALSE(pageBar->isHidden());
+  EXPECT_EQ(button->text(), QStringLiteral(" >> Reading Settings..."));
+  EXPECT_FALSE(toolbarBar->isHidden());
+  EXPECT_EQ(button->width(), 293);
+  EXPECT_FALSE(window->linkWindow.devicePageEnabled);
+  EXPECT_EQ(lastLogLine(), QStringLiteral("Reading Settings..."));
+
+  fake->reply(RemoteRequest::ReadSettings, QByteArray(300, 'a'), false);
+  window->timer8_Tick();
+  EXPECT_EQ(toolbarBar->maximum(), 20480);
+  EXPECT_EQ(toolbarBar->value(), 300);
+  EXPECT_EQ(pageBar->value(), 300);
+
+  // The last part comes on the network thread; the window reads it on its own.
+  fake->replyFromThread(RemoteRequest::ReadSettings, QByteArray(200, 'b'), true);
+  QCoreApplication::processEvents();
+  window->timer8_Tick();
+  EXPECT_EQ(stateLine->text(), QStringLiteral("Read OK"));
+  EXPECT_TRUE(page->remoteOpenConfigButton()->isEnabled());
+  EXPECT_TRUE(pageBar->isHidden());
+  EXPECT_EQ(button->text(), QStringLiteral(" >> Read OK"));
+  EXPECT_TRUE(toolbarBar->isHidden());
+  EXPECT_EQ(button->width(), 395);
+  EXPECT_TRUE(window->linkWindow.devicePageEnabled);
+  EXPECT_EQ(page->usbStateLine()->text(), usbLineBefore);
+
+  // With the USB device selected, the remote link's loss shows on the remote panel only.
+  window->SelectedDevicePage = kUsbConnection;
+  fake->linkEvent(LinkEvent::Lost);
+  window->timer8_Tick();
+  EXPECT_EQ(stateLine->text(), QStringLiteral("Connection closed."));
+  EXPECT_EQ(button->text(), QStringLiteral(" >> Read OK"));
+  EXPECT_EQ(page->usbStateLine()->text(), usbLineBefore);
 }
 
 // ---- the sinks and their thread
