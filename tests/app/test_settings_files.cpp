@@ -13,12 +13,6 @@ using namespace settings;
 
 namespace {
 
-QStringList resLines(std::initializer_list<const char*> lines) {
-  QStringList out;
-  for (const char* line : lines) out << QString::fromUtf8(line);
-  return out;
-}
-
 QByteArray fileContent(const QStringList& lines) {
   QByteArray content;
   EXPECT_FALSE(settingsFileContent(lines, content).has_value());

@@ -185,8 +185,9 @@ TEST_P(RemoteStarterTest, SendsOnlyToAConnectedIdleDevice) {
       EXPECT_EQ(window->linkWindow.devicePageEnabled, !starter.locksPage);
       break;
   }
-  if (condition != DeviceCondition::Connected && condition != DeviceCondition::Lost)
+  if (condition != DeviceCondition::Connected && condition != DeviceCondition::Lost) {
     EXPECT_EQ(remote().statusChanged, 0);
+  }
 }
 
 std::string conditionName(DeviceCondition condition) {

@@ -49,7 +49,9 @@ class PanelParserTest : public ProgramFolderTest {
   }
   // A whole dump of `size` bytes as the panel sends it, after the read was asked.
   void dump(int size, bool ask = true) {
-    if (ask) ASSERT_TRUE(rig.transfer.requestDump(AlarmPanels::kReadTimeoutMs));
+    if (ask) {
+      ASSERT_TRUE(rig.transfer.requestDump(AlarmPanels::kReadTimeoutMs));
+    }
     QByteArray image(size - 4, '\x11');
     image += QByteArray::fromHex("223355AA");
     const QByteArray hex = image.toHex().toUpper();

@@ -108,7 +108,9 @@ TEST_P(PanelSimTest, IdentifiedWaitedOutReadShownAndWrittenBackByteForByte) {
   EXPECT_EQ(usb().pageType, 0);
   EXPECT_FALSE(window->panelPages->isVisibleTo(window.get()));
   EXPECT_EQ(usb().textWindowBase, 1040);  // rendered into the hidden pages
-  if (panel.deviceType == 14) EXPECT_EQ(QByteArray(usb().adminCode), QByteArray("8517"));
+  if (panel.deviceType == 14) {
+    EXPECT_EQ(QByteArray(usb().adminCode), QByteArray("8517"));
+  }
   EXPECT_GE(window->FlAdditionalMod, 1);  // the chain may have taken its first step already
   EXPECT_TRUE(window->timer10.isActive());
   EXPECT_EQ(window->timer10.interval(), 200);

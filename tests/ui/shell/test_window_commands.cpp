@@ -49,9 +49,15 @@ TEST_P(WriteCommandTest, PicksThePreWriteStepItsCommandAndTimer) {
   EXPECT_EQ(window.timer3.isActive(), c.step == Step::Reidentify && c.present);
   EXPECT_EQ(window.timer2.isActive(), c.step == Step::NorvelKey);
   EXPECT_EQ(window.requestBusyTimer.isActive(), c.step == Step::SorviStatus);
-  if (c.step == Step::Reidentify && c.present) EXPECT_EQ(window.timer3.interval(), 3000);
-  if (c.step == Step::NorvelKey) EXPECT_EQ(window.timer2.interval(), 500);
-  if (c.step == Step::SorviStatus) EXPECT_EQ(window.requestBusyTimer.interval(), 500);
+  if (c.step == Step::Reidentify && c.present) {
+    EXPECT_EQ(window.timer3.interval(), 3000);
+  }
+  if (c.step == Step::NorvelKey) {
+    EXPECT_EQ(window.timer2.interval(), 500);
+  }
+  if (c.step == Step::SorviStatus) {
+    EXPECT_EQ(window.requestBusyTimer.interval(), 500);
+  }
   const int expectedFlag = c.step == Step::NorvelKey ? 17 : c.step == Step::SorviStatus ? 23 : 0;
   EXPECT_EQ(window.FlagReadOrWrite, expectedFlag);
   EXPECT_EQ(static_cast<bool>(window.LastFuctionExecuted), c.step == Step::Reidentify);
