@@ -3,14 +3,11 @@
 #include <cstring>
 
 #include "app/form1.h"
+#include "core/status_codes.h"
 #include "link/status_table.h"
 #include "ui/shell/form2.h"
 
 namespace {
-constexpr int kWriteOk = 2;
-constexpr int kReadOk = 4;
-constexpr int kWriteError = 5;
-constexpr int kReadError = 20;
 constexpr int kFirstEventsLogLayout = 4;  // a Zelko shows its events log from this layout on
 
 // The communicators' and the managed devices' models in the window's page table. The Vesk keeps
@@ -162,7 +159,7 @@ void Form1::vesk_read_settings() {
   ConnectionRecord& usb = record(kUsbConnection);
   const VeskSerial::Result result = vesk->read();
   if (result != VeskSerial::Result::Done) {
-    usb.setStatus(kReadError);
+    usb.setStatus(StatusCode::ReadFailed);
     const bool portProblem = result == VeskSerial::Result::PortNotSet || result == VeskSerial::Result::NoAnswer;
     prompts().showMessage(portProblem ? linkWindow.text("CoNotSetMsg_str", QStringLiteral(
                                                             "Comunication with Board Not Set! Check connection."))
@@ -174,12 +171,13 @@ void Form1::vesk_read_settings() {
   SelectedDevicePage = kUsbConnection;
   vesk_page();
   vesk_RefreshValues();
-  usb.setStatus(kReadOk);
+  usb.setStatus(StatusCode::ReadFinished);
 }
 
 void Form1::vesk_write_settings() {
   vesk_RenewVariables();
-  record(kUsbConnection).setStatus(vesk->vesk_write_settings() ? kWriteOk : kWriteError);
+  const bool written = vesk->vesk_write_settings();
+  record(kUsbConnection).setStatus(written ? StatusCode::WriteFinished : StatusCode::WriteFailed);
 }
 
 // ---- the window lists

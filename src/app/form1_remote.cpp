@@ -11,6 +11,7 @@
 #include "app/form1.h"
 #include "core/error_log.h"
 #include "core/prompts.h"
+#include "core/status_codes.h"
 #include "diagnostics/diagnostic_message.h"
 #include "link/version_tables.h"
 #include "remote/peripheral_info.h"
@@ -27,12 +28,6 @@ constexpr int kMaxDeviceType = 19;
 constexpr int kAudioListLimit = 1024;
 constexpr int kLongLogRecord = 80, kLogRecord = 64;
 constexpr int kCidLogSize = sizeof(ConnectionRecord::cidLogs[0]);
-
-// Status codes the remote side reports.
-constexpr int kWriting = 1, kWriteFailed = 5, kReading = 3, kReadOk = 4, kReadFailed = 20,
-              kReadingDatabase = 17, kClearingLog = 36, kSettingClock = 38, kCheckingAudio = 41,
-              kWritingAudio = 45, kDeletingAudio = 46, kLogRead = 52, kReadingAudio = 53,
-              kEventLogRead = 54;
 
 const QString kPendingText = QStringLiteral("Can not proceed: waiting reply for pending request.");
 
@@ -236,14 +231,14 @@ void Form1::UploadRemoteDeviceCIDlog(int serverId, const QByteArray& records) {
     ErrorToFile(QStringLiteral("UploadRemoteDeviceCIDlog: log of server %1 with %2 bytes refused")
                     .arg(serverId)
                     .arg(records.size()));
-    SetRemoteIndicationBars(true, kReadFailed, false, 0, 0);
+    SetRemoteIndicationBars(true, StatusCode::ReadFailed, false, 0, 0);
     return;
   }
   uint8_t* log = record(kRemoteConnection).cidLogs[area];
   std::memset(log, 0, kCidLogSize);
   std::memcpy(log, records.constData(), static_cast<size_t>(records.size()));
   // Stand-in: the Contact ID log view of the remote page shows the area here.
-  SetRemoteIndicationBars(true, kEventLogRead, false, 0, 0);
+  SetRemoteIndicationBars(true, StatusCode::EventLogRead, false, 0, 0);
 }
 
 void Form1::UploadRemoteDeviceData(const QByteArray& image) {
@@ -251,7 +246,7 @@ void Form1::UploadRemoteDeviceData(const QByteArray& image) {
   ConnectionRecord& remote = record(kRemoteConnection);
   if (image.isEmpty() || image.size() > static_cast<qsizetype>(kImageSize)) {
     ErrorToFile(QStringLiteral("UploadRemoteDeviceData: image of %1 bytes refused").arg(image.size()));
-    SetRemoteIndicationBars(true, kReadFailed, false, 0, 0);
+    SetRemoteIndicationBars(true, StatusCode::ReadFailed, false, 0, 0);
     return;
   }
   std::memcpy(remote.configImage, image.constData(), static_cast<size_t>(image.size()));
@@ -261,7 +256,7 @@ void Form1::UploadRemoteDeviceData(const QByteArray& image) {
   remote.pageLoaded = 1;
   if (SelectedDevicePage == kRemoteConnection && remote.pageType == remote.deviceType)
     showDeviceTab(kRemoteConnection);
-  SetRemoteIndicationBars(true, kReadOk, false, 0, 0);
+  SetRemoteIndicationBars(true, StatusCode::ReadFinished, false, 0, 0);
   if (RemoteManager* manager = connectedRemote(RemoteRefusal::Silent)) {
     PrintRemoteMsg(QStringLiteral("Requesting peripheral devices info..."), false);
     sendRemote(*manager, RemoteRequest::Peripherals, {});
@@ -303,7 +298,7 @@ bool Form1::startRemoteWrite(RemoteManager& manager, int requestId, const QByteA
     return true;
   }
   PrintRemoteMsg(QStringLiteral("Failed to start writing."), false);
-  SetRemoteIndicationBars(true, kWriteFailed, false, 0, 0);
+  SetRemoteIndicationBars(true, StatusCode::WriteFailed, false, 0, 0);
   return false;
 }
 
@@ -314,7 +309,7 @@ bool Form1::ReadSettingsFromRemote(int readingMode) {
   record(kRemoteConnection).readingMode = readingMode;
   manager->parser()->PrepareConfigRead();
   if (!sendRemote(*manager, RemoteRequest::ReadSettings, {})) return false;
-  SetRemoteIndicationBars(true, kReading, false, 0, 0);
+  SetRemoteIndicationBars(true, StatusCode::Reading, false, 0, 0);
   return true;
 }
 
@@ -327,7 +322,7 @@ bool Form1::WriteSettingsToRemote() {
   const ConnectionRecord& remote = record(kRemoteConnection);
   const int size = remote.pageLoaded ? std::clamp<int>(remote.dumpLength, 0, kImageSize) : 0;
   const QByteArray image(reinterpret_cast<const char*>(remote.configImage), size);
-  return startRemoteWrite(*manager, RemoteRequest::WriteSettings, image, kWriting, size);
+  return startRemoteWrite(*manager, RemoteRequest::WriteSettings, image, StatusCode::Writing, size);
 }
 
 bool Form1::RemoteGetAudio(int address, int size) {
@@ -335,7 +330,7 @@ bool Form1::RemoteGetAudio(int address, int size) {
   if (!manager) return false;
   manager->parser()->PrepareAudioRead(size);
   if (!sendRemote(*manager, RemoteRequest::AudioRead, addressed(address, size))) return false;
-  lockRemotePage(kReadingAudio, true, size);
+  lockRemotePage(StatusCode::ReadingAudio, true, size);
   return true;
 }
 
@@ -343,7 +338,7 @@ bool Form1::RemoteWriteAudio(const QByteArray& data, int address) {
   RemoteManager* manager = connectedRemote(RemoteRefusal::Shown);
   if (!manager) return false;
   return startRemoteWrite(*manager, RemoteRequest::AudioWrite,
-                          addressed(address, data.size()) + ':' + data, kWritingAudio,
+                          addressed(address, data.size()) + ':' + data, StatusCode::WritingAudio,
                           static_cast<int>(data.size()));
 }
 
@@ -351,7 +346,7 @@ bool Form1::RemoteDeleteAudio(int address) {
   RemoteManager* manager = connectedRemote(RemoteRefusal::Shown);
   if (!manager) return false;
   if (!sendRemote(*manager, RemoteRequest::AudioDelete, addressed(address, 2) + ':')) return false;
-  lockRemotePage(kDeletingAudio, true, 2);
+  lockRemotePage(StatusCode::DeletingAudio, true, 2);
   return true;
 }
 
@@ -360,14 +355,14 @@ bool Form1::RemoteCheckAudio() {
   if (!manager) return false;
   PrintRemoteMsg(QStringLiteral("Requesting device audio list..."), false);
   if (!sendRemote(*manager, RemoteRequest::AudioList, {})) return false;
-  SetRemoteIndicationBars(true, kCheckingAudio, false, 0, 0);
+  SetRemoteIndicationBars(true, StatusCode::CheckingAudio, false, 0, 0);
   return true;
 }
 
 bool Form1::RemoteReadDatabase() {
   RemoteManager* manager = connectedRemote(RemoteRefusal::Shown);
   if (!manager || !sendRemote(*manager, RemoteRequest::DatabaseRead, {})) return false;
-  lockRemotePage(kReadingDatabase, true, 0);
+  lockRemotePage(StatusCode::ReadingDatabase, true, 0);
   return true;
 }
 
@@ -429,7 +424,7 @@ bool Form1::RemoteClearLog(int modeId, int serverId) {
       command = "clearevents";
   }
   if (!sendRemote(*manager, RemoteRequest::ClearLog, command)) return false;
-  lockRemotePage(kClearingLog, true, 0);
+  lockRemotePage(StatusCode::ClearingLog, true, 0);
   return true;
 }
 
@@ -457,7 +452,7 @@ bool Form1::RemoteSetClock(int year, int month, int day, int hour, int minute) {
   const QByteArray time = QString::asprintf("%04d.%02d.%02d %02d:%02d", year, month, day, hour,
                                             minute).toLatin1();
   if (!sendRemote(*manager, RemoteRequest::SetClock, time)) return false;
-  SetRemoteIndicationBars(true, kSettingClock, false, 0, 0);
+  SetRemoteIndicationBars(true, StatusCode::SettingClock, false, 0, 0);
   return true;
 }
 
@@ -554,11 +549,11 @@ void Form1::UploadRemoteDataToLogManagement(bool isComplete, int packetId, const
     taken = reader->TCPUploadData(isComplete, packetId, records);
   }
   if (!taken) {
-    SetRemoteIndicationBars(true, kReadFailed, false, 0, 0);
+    SetRemoteIndicationBars(true, StatusCode::ReadFailed, false, 0, 0);
     PrintRemoteMsg(QStringLiteral("Failed to read Log File"), false);
     prompts().showMessage(QStringLiteral("Failed to read Log File"), QStringLiteral("Error"),
                           Prompts::Icon::Error);
     return;
   }
-  if (isComplete) SetRemoteIndicationBars(true, kLogRead, false, 0, 0);
+  if (isComplete) SetRemoteIndicationBars(true, StatusCode::LogRead, false, 0, 0);
 }

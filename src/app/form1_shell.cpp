@@ -17,6 +17,7 @@
 #include "core/error_log.h"
 #include "core/program_folder.h"
 #include "core/prompts.h"
+#include "core/status_codes.h"
 #include "link/login.h"
 #include "link/status_table.h"
 #include "remote/remote_manager.h"
@@ -260,7 +261,7 @@ void Form1::CommandDISCON_Click() {
   if (SelectedDevicePage == kUsbConnection) {
     ConnectionRecord& usb = record(kUsbConnection);
     usb.linkState = LinkLost;
-    usb.setStatus(19);
+    usb.setStatus(StatusCode::NothingToReport);
     return;
   }
   if (RemoteManager* manager = remoteManager()) manager->Disconnect();

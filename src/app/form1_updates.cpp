@@ -5,6 +5,7 @@
 #include "app/form1.h"
 #include "ui/shell/main_window_shell.h"
 #include "core/prompts.h"
+#include "core/status_codes.h"
 #include "link/version_tables.h"
 #include "updates/firmware_update.h"
 #include "updates/tool_update.h"
@@ -88,7 +89,8 @@ bool Form1::LoadConfigOnCurrentDevFWManager(int connection) {
   ConnectionRecord& device = record(connection);
   if (!manager || !manager->keptConfigurationFits(device)) return false;
   if (!manager->restoreConfiguration(device)) {
-    device.setStatus(82);  // the device kept its configuration: the upgrade is complete
+    // The device kept its configuration: the upgrade is complete.
+    device.setStatus(StatusCode::FirmwareUpgraded);
     return true;
   }
   // Stand-in: the kept configuration is loaded into the model's pages here before the write.

@@ -5,6 +5,7 @@
 
 #include "core/error_log.h"
 #include "core/prompts.h"
+#include "core/status_codes.h"
 #include "link/hid_control.h"
 #include "link/link_window.h"
 
@@ -122,7 +123,7 @@ void HidCommandLayer::announceLossOnModelPage(int reflashState) {
   window_.showUsbPanelState(LinkWindow::UsbDisconnected);
   window_.showHeaderState(LinkWindow::UsbDisconnected);
   if (reflashState == 1 || reflashState == 3) window_.FirmwareReflashState(0);
-  state_.connections[kUsbConnection].setStatus(60);
+  state_.connections[kUsbConnection].setStatus(StatusCode::ConnectionLost);
   if (window_.takeBootMode()) return;
   prompts().showMessage(window_.text("connection_lost", QStringLiteral("Connection with board lost.")),
                         caption, Prompts::Icon::Information);

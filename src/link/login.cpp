@@ -3,6 +3,7 @@
 #include <QList>
 
 #include "core/error_log.h"
+#include "core/status_codes.h"
 
 namespace {
 constexpr char kLogin[] = "cfgpsw:";
@@ -11,7 +12,6 @@ constexpr int kLoginTimeoutMs = 2000;
 constexpr int kLongAckTimeoutMs = 120000;
 constexpr int kAckTimeoutMs = 5000;
 constexpr int kCommunicatorCommitTimeoutMs = 10000;
-constexpr int kStatusNothingToReport = 19;
 constexpr int kGetDataCommandBytes = 20;  // "getdata:<password>\r" and its terminating zero
 
 int fieldNumber(const QByteArray& field) {
@@ -318,5 +318,5 @@ void DeviceLogin::refuse(const QString& why) {
 
 void DeviceLogin::cancelled() {
   host_.DevicePageStatus(true);
-  transfer_.usbRecord().setStatus(kStatusNothingToReport);
+  transfer_.usbRecord().setStatus(StatusCode::NothingToReport);
 }

@@ -6,15 +6,11 @@
 #include <exception>
 
 #include "core/error_log.h"
+#include "core/status_codes.h"
 
 namespace {
 using Icon = Prompts::Icon;
 
-constexpr int kReadFinished = 4;
-constexpr int kFileSaved = 21;
-constexpr int kLinkLost = 60;
-constexpr int kUpgradeOk = 82;
-constexpr int kUpgradeFailed = 83;
 constexpr int kPelkoType = 17;
 constexpr int kCaskorType = 18;
 
@@ -75,10 +71,11 @@ bool StatusDisplay::showStatus(int connection) {
     if (!applyFollowUp(*row, connection, shown)) return false;
   }
   const int32_t codeNow = load(record.statusCode);
-  if (shown.hasText && codeNow != kLinkLost) view_.logLine(connection, shown.text);
+  if (shown.hasText && codeNow != StatusCode::ConnectionLost) view_.logLine(connection, shown.text);
   showOnToolbar(connection, shown);
   showOnStartPage(connection, shown);
-  if (connection == kUsbConnection && codeNow == kReadFinished) openPagesAfterRead(connection);
+  if (connection == kUsbConnection && codeNow == StatusCode::ReadFinished)
+    openPagesAfterRead(connection);
   return true;
 }
 
@@ -113,7 +110,7 @@ bool StatusDisplay::applyFollowUp(const StatusRow& row, int connection, Shown& s
       if (isPirType(type) && record.writeScope == 1)
         host_.wirelessModeWriteEnded(connection, type, true);
       record.writeScope = 0;
-      if (host_.reflashState() != 0) store(record, kUpgradeOk);
+      if (host_.reflashState() != 0) store(record, StatusCode::FirmwareUpgraded);
       return true;
     case StatusFollowUp::ReadFinished:
       view_.setDeviceMenusEnabled(false);
@@ -124,14 +121,15 @@ bool StatusDisplay::applyFollowUp(const StatusRow& row, int connection, Shown& s
         return true;
       }
       // A read during a firmware upgrade hands over to the restore of the kept configuration.
-      if (!host_.LoadConfigOnCurrentDevFWManager(connection)) store(record, kUpgradeFailed);
+      if (!host_.LoadConfigOnCurrentDevFWManager(connection))
+        store(record, StatusCode::FirmwareUpgradeFailed);
       return false;
     case StatusFollowUp::WriteFailed:
       if (host_.quickStartVisible()) host_.WritingSettingsFinished(false);
       if (isPirType(type) && record.writeScope == 1)
         host_.wirelessModeWriteEnded(connection, type, false);
       record.writeScope = 0;
-      if (host_.reflashState() != 0) store(record, kUpgradeFailed);
+      if (host_.reflashState() != 0) store(record, StatusCode::FirmwareUpgradeFailed);
       return true;
     case StatusFollowUp::WirelessAddFailed:
     case StatusFollowUp::WirelessAdded:
@@ -149,7 +147,7 @@ bool StatusDisplay::applyFollowUp(const StatusRow& row, int connection, Shown& s
       if (clockServedOverUsb(connection, record)) host_.startClockRefresh();
       return true;
     case StatusFollowUp::ReadFailed:
-      if (host_.reflashState() != 0) store(record, kUpgradeFailed);
+      if (host_.reflashState() != 0) store(record, StatusCode::FirmwareUpgradeFailed);
       return true;
     case StatusFollowUp::FileLoaded:
       if (host_.quickStartVisible()) host_.LoadParamsToWizard();
@@ -263,7 +261,8 @@ bool StatusDisplay::applyFirmwareFollowUp(const StatusRow& row, int connection, 
       message(host_.translate("Error while downloading firmware file"), "Warning", Icon::Warning);
       return true;
     case StatusFollowUp::FirmwareReflashing:
-      if (!host_.SaveCurrentConfigForFWManager(connection)) store(record, kUpgradeFailed);
+      if (!host_.SaveCurrentConfigForFWManager(connection))
+        store(record, StatusCode::FirmwareUpgradeFailed);
       return true;
     case StatusFollowUp::FirmwareInstallFailed:
       if (record.linkState == LinkIdentified)
@@ -294,17 +293,18 @@ void StatusDisplay::showOnStartPage(int connection, const Shown& shown) {
   if (!view_.hasStartPage()) return;
   if (shown.hasText) {
     const int32_t code = load(block_.connections[connection].statusCode);
-    if (code != kFileSaved) {
+    if (code != StatusCode::ConfigFileSaved) {
       view_.setStartPageStateMessage(connection, shown.text);
       view_.setStartPageWarning(connection, false);
     }
     if (connection == kUsbConnection) {
-      if (code == 4 || code == 81 || code == 82 || code == 83)
+      if (code == StatusCode::ReadFinished || code == StatusCode::FirmwareInstallFailed ||
+          code == StatusCode::FirmwareUpgraded || code == StatusCode::FirmwareUpgradeFailed)
         view_.setStartPageConfigAvailable(connection, true);
-      else if (code == 3 || code == 77)
+      else if (code == StatusCode::Reading || code == StatusCode::FirmwareDownloaded)
         view_.setStartPageConfigAvailable(connection, false);
-    } else if (code == 4 || code == 3) {
-      view_.setStartPageConfigAvailable(connection, code == 4);
+    } else if (code == StatusCode::ReadFinished || code == StatusCode::Reading) {
+      view_.setStartPageConfigAvailable(connection, code == StatusCode::ReadFinished);
     }
   }
   view_.setStartPageProgressVisible(connection, shown.progressBar);

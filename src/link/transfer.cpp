@@ -3,18 +3,11 @@
 #include <exception>
 
 #include "core/error_log.h"
+#include "core/status_codes.h"
 #include "link/status_display.h"
 
 namespace {
 using Icon = Prompts::Icon;
-
-constexpr int kStatusWriteRunning = 1;
-constexpr int kStatusWriteFinished = 2;
-constexpr int kStatusReadRunning = 3;
-constexpr int kStatusWriteFailed = 5;
-constexpr int kStatusReadFailed = 20;
-constexpr int kStatusWriteRefused = 57;
-constexpr int kStatusGprsActive = 64;
 
 constexpr int kIdentifyTimeoutMs = 3000;
 constexpr int kRepeatTimeoutMs = 2000;
@@ -86,7 +79,7 @@ bool ConfigurationTransfer::ReadSettingsFromDevice(int devIndex) {
   ResetDeviceInfo(block_, kUsbConnection);
   host_.DevicePageStatus(false);
   if (!send(kIdentify)) {
-    record.setStatus(kStatusReadFailed);
+    record.setStatus(StatusCode::ReadFailed);
     return false;
   }
   if (!managedType(record.deviceType)) timers_.timer3.start(kIdentifyTimeoutMs);
@@ -115,7 +108,7 @@ ConfigurationTransfer::DumpOutcome ConfigurationTransfer::handleDumpReply(
       timers_.timer3.stop();
       record.dumpLength = collector_.announcedLength();
       record.setProgress(2 * record.dumpLength, 0);
-      record.setStatus(kStatusReadRunning);
+      record.setStatus(StatusCode::Reading);
       host_.usbConfigUnavailable();
       timers_.timer3.start(family.dump.lineTimeoutMs);
       return DumpOutcome::Arriving;
@@ -181,7 +174,7 @@ void ConfigurationTransfer::failRead(const QString& message, Icon icon) {
   timers_.timer3.stop();
   state_.FlagReadOrWrite = HidAction::Idle;
   if (!message.isEmpty()) showError(message, icon);
-  usbRecord().setStatus(kStatusReadFailed);
+  usbRecord().setStatus(StatusCode::ReadFailed);
 }
 
 void ConfigurationTransfer::timer3_Tick() {
@@ -237,7 +230,7 @@ void ConfigurationTransfer::WriteSettingsToDevice(int devIndex) {
   if (devIndex == kUsbConnection && !commands_.CheckHidConnection()) return;
   ConnectionRecord& record = block_.connections[devIndex];
   if (record.pageLoaded == 0 || record.linkState != LinkIdentified) {
-    record.setStatus(kStatusWriteRefused);
+    record.setStatus(StatusCode::WriteRefused);
     showError(text("un_write_data", "Unable to write data."));
     return;
   }
@@ -245,7 +238,7 @@ void ConfigurationTransfer::WriteSettingsToDevice(int devIndex) {
   const bool valid = state_.HidFirmwareIsReflashingStateId != 0 ||
                      (family && family->validate && family->validate());
   if (!valid) {
-    record.setStatus(kStatusWriteRefused);
+    record.setStatus(StatusCode::WriteRefused);
     return;
   }
   host_.DevicePageStatus(false);
@@ -262,7 +255,7 @@ void ConfigurationTransfer::WriteSettingsToDevice(int devIndex) {
     return;
   }
   state_.FlagReadOrWrite = HidAction::Idle;
-  record.setStatus(kStatusWriteRefused);
+  record.setStatus(StatusCode::WriteRefused);
   showError(text("un_write_data", "Unable to write data.") +
             QStringLiteral(": Corrupted configuration."));
 }
@@ -288,7 +281,7 @@ bool ConfigurationTransfer::WriteSettingsToHID(int size) {
     writeBuffer_ << QString::fromLatin1(kCommit);
     writeLineTotal_ = int(writeBuffer_.size());
     ConnectionRecord& record = usbRecord();
-    record.setStatus(kStatusWriteRunning);
+    record.setStatus(StatusCode::Writing);
     record.setProgress(writeLineTotal_, 0);
     timers_.WriteHidTimer.start(writeDelay_);
     return true;
@@ -314,7 +307,7 @@ void ConfigurationTransfer::WriteHidTimer_Tick() {
     // keeps the configuration it had.
     timers_.WriteHidTimer.stop();
     writeBuffer_.clear();
-    endWrite(kStatusWriteFailed);
+    endWrite(StatusCode::WriteFailed);
     return;
   }
   writeBuffer_.removeFirst();
@@ -350,7 +343,7 @@ void ConfigurationTransfer::timer2_Tick() {
     main_write_settings();
     return;
   }
-  endWrite(kStatusWriteFailed);
+  endWrite(StatusCode::WriteFailed);
   showError(QStringLiteral("Timeout: ") + text("un_write_data", "Unable to write data."));
 }
 
@@ -358,7 +351,7 @@ bool ConfigurationTransfer::handleWriteReply(const QByteArray& reply, const Tran
   if (family.pirCommitReplies) {
     if (reply.contains("writeiapbuf:error")) {
       timers_.timer2.stop();
-      endWrite(kStatusWriteFailed);
+      endWrite(StatusCode::WriteFailed);
       showError(text("deviceBusy_str", "The device is busy. Please try again later."));
       return true;
     }
@@ -375,7 +368,7 @@ bool ConfigurationTransfer::handleWriteReply(const QByteArray& reply, const Tran
         commitPause_.start();
       } else {
         crcErrors_ = 0;
-        endWrite(kStatusWriteFailed);
+        endWrite(StatusCode::WriteFailed);
         showError(text("writeErrTryAgainLater_str", "Write error. Please try again later."));
       }
       return true;
@@ -386,7 +379,7 @@ bool ConfigurationTransfer::handleWriteReply(const QByteArray& reply, const Tran
     timers_.timer2.stop();
     timers_.WriteHidTimer.stop();
     writeBuffer_.clear();
-    endWrite(kStatusWriteFailed);
+    endWrite(StatusCode::WriteFailed);
     return true;
   }
   if (reply.contains(kAcknowledgement)) {
@@ -397,7 +390,7 @@ bool ConfigurationTransfer::handleWriteReply(const QByteArray& reply, const Tran
     }
     timers_.timer2.stop();
     crcErrors_ = 0;
-    endWrite(kStatusWriteFinished);
+    endWrite(StatusCode::WriteFinished);
     host_.setValueChangeAuto(3);
     if (family.written) family.written();
     return true;
@@ -411,7 +404,7 @@ void ConfigurationTransfer::commitPause_Tick() {
   paused_ = PausedStep::None;
   if (step == PausedStep::Commit) {
     if (send(kCommit)) timers_.timer2.start(kAckTimeoutMs);
-    else endWrite(kStatusWriteFailed);
+    else endWrite(StatusCode::WriteFailed);
   } else if (step == PausedStep::WholeWrite) {
     WriteSettingsToDevice(kUsbConnection);
   }
@@ -443,7 +436,7 @@ bool ConfigurationTransfer::handleBusyCheckReply(const QByteArray& reply) {
   const int value = at + int(sizeof(kBusyAnswer)) - 1;
   if (value < reply.size() && reply.at(value) == '0') {
     state_.FlagReadOrWrite = HidAction::Idle;
-    usbRecord().setStatus(kStatusGprsActive);
+    usbRecord().setStatus(StatusCode::GprsActive);
   } else {
     ProceedHidCommand(state_.FlagReadOrWrite);
   }
@@ -466,7 +459,7 @@ void ConfigurationTransfer::ProceedHidCommand(int typeId, int commitTimeoutMs) {
     case HidAction::WriteAfterBusyCheck: main_write_settings(); break;
     case HidAction::Write:
       if (send(kCommit)) timers_.timer2.start(commitTimeoutMs);
-      else endWrite(kStatusWriteFailed);
+      else endWrite(StatusCode::WriteFailed);
       break;
     case HidAction::ReadLog:
       sendWatched(newerSorvi ? "ropen:notif.log\r" : "ropen:system.log\r", kLogTimeoutMs, true);

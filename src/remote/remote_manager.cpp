@@ -3,12 +3,10 @@
 #include <QMetaObject>
 
 #include "core/error_log.h"
+#include "core/status_codes.h"
 #include "remote/remote_parser.h"
 
 namespace {
-constexpr int kReadFailed = 20;
-constexpr int kWriteFailed = 5;
-constexpr int kLinkLost = 60;
 constexpr int kLogLines = 2000;  // the log keeps the newest lines
 }  // namespace
 
@@ -71,7 +69,8 @@ void RemoteManager::requestTimer_Tick() {
   const int request = pendingRequest_;
   endPendingRequest();
   PrintMsg(QStringLiteral("No reply to the remote request."), false);
-  parser_->indicate(true, RemoteRequest::changesDevice(request) ? kWriteFailed : kReadFailed);
+  parser_->indicate(true, RemoteRequest::changesDevice(request) ? StatusCode::WriteFailed
+                                                                 : StatusCode::ReadFailed);
 }
 
 void RemoteManager::transportLinkChanged(LinkEvent event) {
@@ -96,7 +95,7 @@ void RemoteManager::linkChanged(LinkEvent event) {
   }
   if (event == LinkEvent::Lost) {
     setDeviceState(RemoteDeviceState::Lost);
-    if (wasConnected) parser_->indicate(true, kLinkLost);
+    if (wasConnected) parser_->indicate(true, StatusCode::ConnectionLost);
     return;
   }
   setDeviceState(RemoteDeviceState::NotConnected);

@@ -6,6 +6,7 @@
 
 #include "core/error_log.h"
 #include "core/state_block.h"
+#include "core/status_codes.h"
 #include "remote/remote_requests.h"
 
 namespace {
@@ -154,14 +155,14 @@ bool RemoteParser::parseRequestData(const RemoteReply& reply) {
       // The device sends at most 1,024 bytes of whole entries a packet; anything else is no
       // packet of a database, and the read ends as failed.
       ErrorToFile(QStringLiteral("RemoteParser: database packet of %1 bytes refused").arg(data.size()));
-      indicate(true, 20);
+      indicate(true, StatusCode::ReadFailed);
       return true;
     }
     emit ProvideDatabaseData(reply.last, data);
   } else if (id == RemoteRequest::ClearLog) {
-    indicate(true, repliedOk(data) ? 18 : 37);
+    indicate(true, repliedOk(data) ? StatusCode::LogCleared : StatusCode::LogClearFailed);
   } else if (id == RemoteRequest::WriteSettings) {
-    indicate(true, repliedOk(data) ? 2 : 5);
+    indicate(true, repliedOk(data) ? StatusCode::WriteFinished : StatusCode::WriteFailed);
   } else {
     return false;
   }
@@ -172,14 +173,14 @@ bool RemoteParser::collectConfiguration(const RemoteReply& reply) {
   if (configuration_.size() + reply.data.size() > kConfigurationSize) {
     ErrorToFile(QStringLiteral("RemoteParser: configuration longer than the image refused"));
     configuration_.clear();
-    indicate(true, 20);
+    indicate(true, StatusCode::ReadFailed);
     return true;
   }
   configuration_.append(reply.data);
   indicate(false, 0, true, kConfigurationSize, static_cast<int>(configuration_.size()));
   if (!reply.last) return true;
   if (configuration_.isEmpty()) {
-    indicate(true, 20);
+    indicate(true, StatusCode::ReadFailed);
     return true;
   }
   emit SettingsReaded(std::exchange(configuration_, QByteArray()));

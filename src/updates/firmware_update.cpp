@@ -5,24 +5,30 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/status_codes.h"
+
 namespace ReflashState {
 int stored(int requested) { return requested == 1 ? Restarting : requested; }
 }  // namespace ReflashState
 
 std::optional<FirmwareStep> firmwareStep(int statusId, bool knownVersion) {
   switch (statusId) {
-    case 0: return FirmwareStep{70, false};
-    case 1: return FirmwareStep{71, false};
-    case 2: return knownVersion ? FirmwareStep{72, true} : FirmwareStep{74, false};
-    case 3: return knownVersion ? FirmwareStep{73, true} : FirmwareStep{75, false};
-    case 4: return FirmwareStep{76, false};
-    case 5: return FirmwareStep{77, true};
-    case 6: return FirmwareStep{78, false};
+    case 0: return FirmwareStep{StatusCode::FirmwareChecking, false};
+    case 1: return FirmwareStep{StatusCode::FirmwareCheckFailed, false};
+    case 2:
+      return knownVersion ? FirmwareStep{StatusCode::FirmwareAvailable, true}
+                          : FirmwareStep{StatusCode::FirmwareNeedsNewerTool, false};
+    case 3:
+      return knownVersion ? FirmwareStep{StatusCode::FirmwareRecommended, true}
+                          : FirmwareStep{StatusCode::FirmwareRecommendedNeedsNewerTool, false};
+    case 4: return FirmwareStep{StatusCode::FirmwareUpToDate, false};
+    case 5: return FirmwareStep{StatusCode::FirmwareDownloaded, true};
+    case 6: return FirmwareStep{StatusCode::FirmwareDownloadFailed, false};
     case 7: return FirmwareStep{std::nullopt, true};
-    case 8: return FirmwareStep{80, false};
-    case 9: return FirmwareStep{81, false};
-    case 10: return FirmwareStep{82, false};
-    case 11: return FirmwareStep{83, false};
+    case 8: return FirmwareStep{StatusCode::FirmwareReflashing, false};
+    case 9: return FirmwareStep{StatusCode::FirmwareInstallFailed, false};
+    case 10: return FirmwareStep{StatusCode::FirmwareUpgraded, false};
+    case 11: return FirmwareStep{StatusCode::FirmwareUpgradeFailed, false};
     case 12: return FirmwareStep{std::nullopt, true};
     default: return std::nullopt;
   }

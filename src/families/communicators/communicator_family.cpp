@@ -4,6 +4,7 @@
 
 #include "core/error_log.h"
 #include "core/prompts.h"
+#include "core/status_codes.h"
 #include "link/transfer_replies.h"
 #include "link/version_tables.h"
 
@@ -137,17 +138,17 @@ void Communicators::versionLine(int deviceType, const FamilyReply& reply) {
                               QStringLiteral(" (V") + QString::fromLatin1(usb.firmwareText) +
                               QStringLiteral(")"),
                           host_.text("warning_str", "Warning"), Prompts::Icon::Warning);
-    usb.setStatus(CommunicatorStatus::NothingToReport);
+    usb.setStatus(StatusCode::NothingToReport);
     return;
   }
   if (host_.runDeferredAfterIdentification()) return;
   // A version line in the middle of an operation only confirms the device.
   if (link_.state().FlagReadOrWrite != HidAction::Idle) return;
   usb.readingMode = ReadingFull;
-  usb.setStatus(CommunicatorStatus::ReadRunning);
+  usb.setStatus(StatusCode::Reading);
   if (!link_.transfer.requestDump(kReadTimeoutMs)) {
     link_.state().FlagReadOrWrite = HidAction::Idle;
-    usb.setStatus(CommunicatorStatus::ReadError);
+    usb.setStatus(StatusCode::ReadFailed);
   }
 }
 
@@ -166,7 +167,7 @@ void Communicators::decoded(int deviceType, int32_t length) {
     link_.timers().timer10.start(kLanFollowUpMs);
     return;
   }
-  usb.setStatus(CommunicatorStatus::ReadOk);
+  usb.setStatus(StatusCode::ReadFinished);
 }
 
 void Communicators::followUpStep() {
@@ -175,7 +176,7 @@ void Communicators::followUpStep() {
     case kLanStep:
       timers_.FlAdditionalMod = 0;
       link_.timers().timer10.stop();
-      link_.usb().setStatus(CommunicatorStatus::ReadOk);
+      link_.usb().setStatus(StatusCode::ReadFinished);
       return;
     default: return;
   }
@@ -183,7 +184,7 @@ void Communicators::followUpStep() {
 
 void Communicators::clockSet() {
   link_.timers().timer10.stop();
-  link_.usb().setStatus(CommunicatorStatus::ClockSet);
+  link_.usb().setStatus(StatusCode::ClockSet);
 }
 
 // ---- the event log
@@ -206,7 +207,7 @@ void Communicators::logAnnounced(const FamilyReply& reply) {
   link_.timers().timer10.stop();
   switch (eventLog_.announce(reply.fromKeyword(), logHeading())) {
     case CommunicatorEventLog::Outcome::Started:
-      link_.usb().setStatus(CommunicatorStatus::LogArriving);
+      link_.usb().setStatus(StatusCode::ReceivingLog);
       timers_.FlAdditionalMod = kLogEndStep;
       link_.timers().timer10.start(kLogEndMs);
       return;
@@ -214,7 +215,7 @@ void Communicators::logAnnounced(const FamilyReply& reply) {
       link_.state().FlagReadOrWrite = HidAction::Idle;
       prompts().showMessage(host_.text("logFileEmpty_str", "Log File is empty."),
                             host_.text("information_str", "Information"), Prompts::Icon::Information);
-      link_.usb().setStatus(CommunicatorStatus::NothingToReport);
+      link_.usb().setStatus(StatusCode::NothingToReport);
       return;
     default:
       logFailed(host_.text("logTooLarge_str",
@@ -233,7 +234,7 @@ void Communicators::logEntry(const FamilyReply& reply) {
     logFailed(host_.text("logOverflow_str", "The event log sent by the device is longer than it announced."));
     return;
   }
-  link_.usb().setStatus(CommunicatorStatus::LogArriving);
+  link_.usb().setStatus(StatusCode::ReceivingLog);
   timers_.FlAdditionalMod = kLogEndStep;
   link_.timers().timer10.start(kLogEndMs);
 }
@@ -243,7 +244,7 @@ void Communicators::logFailed(const QString& message) {
   timers_.FlAdditionalMod = 0;
   link_.timers().timer10.stop();
   link_.state().FlagReadOrWrite = HidAction::Idle;
-  link_.usb().setStatus(CommunicatorStatus::ReadError);
+  link_.usb().setStatus(StatusCode::ReadFailed);
   prompts().showMessage(message, host_.text("error_str", "Error"), Prompts::Icon::Error);
 }
 
@@ -257,5 +258,5 @@ void Communicators::logEnded() {
     prompts().showMessage(error, host_.text("error_str", "Error"), Prompts::Icon::Error);
     return;
   }
-  link_.usb().setStatus(CommunicatorStatus::LogSaved);
+  link_.usb().setStatus(StatusCode::LogSaved);
 }

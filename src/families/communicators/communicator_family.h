@@ -13,14 +13,6 @@
 #include "families/kit/family_engine.h"
 #include "families/kit/version_lookup.h"
 
-// Status codes the communicator parser stores.
-namespace CommunicatorStatus {
-enum : int32_t {
-  ReadRunning = 3, ReadOk = 4, ClockSet = 16, NothingToReport = 19, ReadError = 20,
-  LogArriving = 55, LogSaved = 56,
-};
-}
-
 // What the communicator parser asks of the window.
 class CommunicatorHost {
  public:

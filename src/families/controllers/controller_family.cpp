@@ -1,20 +1,17 @@
 #include "families/controllers/controller_family.h"
 
 #include "core/prompts.h"
+#include "core/status_codes.h"
 #include "families/kit/family_registry.h"
 #include "families/kit/version_lookup.h"
 #include "link/transfer_replies.h"
 #include "link/version_tables.h"
 
 namespace {
-constexpr int kStatusWriteFailed = 5;
-constexpr int kStatusNothingToReport = 19;
-constexpr int kStatusReadFailed = 20;
 constexpr int kPasswordDigits = 10;  // what the devices' command buffers take
 constexpr int kLogReadWatchMs = 10000;
 constexpr int kLogClearWatchMs = 15000;
 
-constexpr int kStatusClockSet = 16;
 constexpr char kClockNotSet[] = "clocknotset";
 constexpr char kWriteAllowed[] = "writeconfig:ok";
 constexpr char kWriteAnswer[] = "writeconfig:";
@@ -101,12 +98,12 @@ void ControllerFamily::versionReply(int deviceType, const FamilyReply& reply) {
     return;
   }
   if (!asksPassword(deviceType)) {
-    if (!link_.transfer.requestDump(kReplyTimeoutMs)) usb.setStatus(kStatusReadFailed);
+    if (!link_.transfer.requestDump(kReplyTimeoutMs)) usb.setStatus(StatusCode::ReadFailed);
     return;
   }
   link_.state().FlagReadOrWrite = HidAction::Read;
   if (link_.login.HID_PassEnter()) link_.timers().timer3.start(kReplyTimeoutMs);
-  else usb.setStatus(kStatusReadFailed);
+  else usb.setStatus(StatusCode::ReadFailed);
 }
 
 void ControllerFamily::decoded(int deviceType, int32_t length) {
@@ -126,7 +123,7 @@ void ControllerFamily::HIDBrelt_WriteSettings() {
     host_.WriteSettingsToRemote();
     return;
   }
-  if (!askWritePermission()) link_.usb().setStatus(kStatusWriteFailed);
+  if (!askWritePermission()) link_.usb().setStatus(StatusCode::WriteFailed);
 }
 
 bool ControllerFamily::askWritePermission() {
@@ -191,17 +188,17 @@ void ControllerFamily::writePermissionRefused() {
   prompt_.askPassword(request, [this](const QString& first, const QString&) {
     ConnectionRecord& usb = link_.usb();
     if (first.isEmpty()) {
-      usb.setStatus(kStatusNothingToReport);
+      usb.setStatus(StatusCode::NothingToReport);
       return;
     }
     if (!isDevicePassword(first)) {
       prompts().showMessage(QStringLiteral("A password may hold digits only."), QStringLiteral("Warning"),
                             Prompts::Icon::Warning);
-      usb.setStatus(kStatusNothingToReport);
+      usb.setStatus(StatusCode::NothingToReport);
       return;
     }
     link_.login.FirstPassHID = first;
-    if (!askWritePermission()) usb.setStatus(kStatusWriteFailed);
+    if (!askWritePermission()) usb.setStatus(StatusCode::WriteFailed);
   });
 }
 
@@ -229,7 +226,7 @@ void ControllerFamily::setClock(const ClockAnswer& answer) {
     }
   }
   const QString command = QStringLiteral("setclock%1.%2.%3 %4:%5\r").arg(parts[0], parts[1], parts[2], parts[3], parts[4]);
-  if (link_.send(command.toLatin1())) link_.usb().setStatus(kStatusClockSet);
+  if (link_.send(command.toLatin1())) link_.usb().setStatus(StatusCode::ClockSet);
 }
 
 // ---- pages and encoders

@@ -4,14 +4,9 @@
 
 #include "core/error_log.h"
 #include "core/prompts.h"
+#include "core/status_codes.h"
 
 namespace {
-constexpr int kStatusWritten = 2;
-constexpr int kStatusRead = 4;
-constexpr int kStatusWriteFailed = 5;
-constexpr int kStatusClockSet = 16;
-constexpr int kStatusNothingToReport = 19;
-constexpr int kStatusReadFailed = 20;
 constexpr int kVersionLineLimit = 31;
 
 const QString kConfigFile = QStringLiteral("sys.cfg");
@@ -40,10 +35,12 @@ bool DriveFamilyAccess::findDrive(const DriveFamily& family) {
 
 bool DriveFamilyAccess::readSettings(const DriveFamily& family, RawImageRecord& image) {
   if (!findDrive(family))
-    return fail(QStringLiteral("Comunication with Board Not Set! Check connection."), kStatusReadFailed);
+    return fail(QStringLiteral("Comunication with Board Not Set! Check connection."),
+                StatusCode::ReadFailed);
   const std::optional<QByteArray> version = drive_.readDeviceFile(kVersionFile);
   if (!version)
-    return fail(QStringLiteral("The device's version.ini could not be read."), kStatusReadFailed);
+    return fail(QStringLiteral("The device's version.ini could not be read."),
+                StatusCode::ReadFailed);
   const QByteArray line = firstLineOf(*version);
   ConnectionRecord& record = usb();
   const int matched = family.versionCheck ? family.versionCheck(line.constData(), record) : 0;
@@ -52,14 +49,14 @@ bool DriveFamilyAccess::readSettings(const DriveFamily& family, RawImageRecord& 
   if (matched <= 0)
     return fail(QStringLiteral("Firmware version \"%1\" of this device is not supported.")
                     .arg(QString::fromLatin1(line)),
-                kStatusReadFailed);
+                StatusCode::ReadFailed);
   const std::optional<QByteArray> config = drive_.readDeviceFile(kConfigFile);
   if (!config || config->isEmpty())
-    return fail(QStringLiteral("The device's sys.cfg could not be read."), kStatusReadFailed);
+    return fail(QStringLiteral("The device's sys.cfg could not be read."), StatusCode::ReadFailed);
   if (family.wholeBlock && config->size() < family.imageBytes)
     return fail(QStringLiteral("The device's sys.cfg holds %1 bytes, fewer than its configuration's %2.")
                     .arg(config->size()).arg(family.imageBytes),
-                kStatusReadFailed);
+                StatusCode::ReadFailed);
   const int length = int(std::min<qsizetype>(config->size(), family.imageBytes));
   std::memcpy(block_.readImage, config->constData(), std::size_t(length));
   record.layoutIndex = matched - 1;
@@ -68,22 +65,26 @@ bool DriveFamilyAccess::readSettings(const DriveFamily& family, RawImageRecord& 
   record.linkState = LinkIdentified;
   record.dumpLength = length;
   image.assign(block_.readImage, length, record.layoutIndex);
-  record.setStatus(kStatusRead);
+  record.setStatus(StatusCode::ReadFinished);
   return true;
 }
 
 bool DriveFamilyAccess::writeSettings(const DriveFamily& family, const RawImageRecord& image) {
   const QString refused = QStringLiteral("Unable to write data.");
-  if (image.size <= 0) return fail(refused + QStringLiteral(": Corrupted configuration."), kStatusWriteFailed);
+  if (image.size <= 0)
+    return fail(refused + QStringLiteral(": Corrupted configuration."), StatusCode::WriteFailed);
   if (!findDrive(family))
-    return fail(QStringLiteral("Comunication with Board Not Set! Check connection."), kStatusWriteFailed);
+    return fail(QStringLiteral("Comunication with Board Not Set! Check connection."),
+                StatusCode::WriteFailed);
   // The configuration may be only the start of the file: what follows it is the device's own.
   const std::optional<QByteArray> current = drive_.readDeviceFile(kConfigFile);
-  if (!current) return fail(refused + QStringLiteral(" The device's sys.cfg could not be read."), kStatusWriteFailed);
+  if (!current)
+    return fail(refused + QStringLiteral(" The device's sys.cfg could not be read."),
+                StatusCode::WriteFailed);
   QByteArray content(reinterpret_cast<const char*>(image.image), image.size);
   if (current->size() > content.size()) content += current->mid(content.size());
-  if (!drive_.writeDeviceFile(kConfigFile, content)) return fail(refused, kStatusWriteFailed);
-  usb().setStatus(kStatusWritten);
+  if (!drive_.writeDeviceFile(kConfigFile, content)) return fail(refused, StatusCode::WriteFailed);
+  usb().setStatus(StatusCode::WriteFinished);
   return true;
 }
 
@@ -100,10 +101,11 @@ bool DriveFamilyAccess::setClock(const DriveFamily& family, const QString& year,
                                  const QString& month, const QString& day, const QString& hour,
                                  const QString& minute) {
   if (!findDrive(family))
-    return fail(QStringLiteral("Comunication with Board Not Set! Check connection."), kStatusNothingToReport);
+    return fail(QStringLiteral("Comunication with Board Not Set! Check connection."),
+                StatusCode::NothingToReport);
   if (!drive_.writeDeviceFile(kClockFile, clockFileContent(year, month, day, hour, minute)))
-    return fail(QStringLiteral("The device clock could not be set."), kStatusNothingToReport);
-  usb().setStatus(kStatusClockSet);
+    return fail(QStringLiteral("The device clock could not be set."), StatusCode::NothingToReport);
+  usb().setStatus(StatusCode::ClockSet);
   return true;
 }
 

@@ -2,13 +2,9 @@
 
 #include "core/error_log.h"
 #include "core/prompts.h"
+#include "core/status_codes.h"
 #include "families/kit/configuration_check.h"
 #include "families/kit/family_registry.h"
-
-namespace {
-constexpr int kStatusRead = 4;
-constexpr int kStatusReadFailed = 20;
-}  // namespace
 
 FamilyUnits::FamilyUnits(std::vector<Model> models) {
   units_.reserve(models.size());
@@ -45,7 +41,7 @@ void FamilyUnits::acceptRead(FamilyUnit& familyUnit, buffer& block, int32_t leng
   keepAsRead(*familyUnit.record, block, length, usb.layoutIndex);
   familyUnit.page->showImage(familyUnit.model, usb, *familyUnit.record);
   usb.pageLoaded = 1;
-  usb.setStatus(kStatusRead);
+  usb.setStatus(StatusCode::ReadFinished);
 }
 
 void FamilyUnits::decode(int deviceType, buffer& block, const ConnectionRecord& shown,
@@ -69,5 +65,5 @@ void reportUnsupportedFirmware(ConnectionRecord& usb) {
   ErrorToFile(QStringLiteral("Firmware version not supported: %1").arg(firmware));
   prompts().showMessage(QStringLiteral("This firmware version is not supported: ") + firmware,
                         QStringLiteral("Error"), Prompts::Icon::Error);
-  usb.setStatus(kStatusReadFailed);
+  usb.setStatus(StatusCode::ReadFailed);
 }

@@ -1,9 +1,9 @@
 #include "families/kit/follow_ups.h"
 
 #include "core/prompts.h"
+#include "core/status_codes.h"
 
 namespace {
-constexpr int kNothingToReport = 19;
 constexpr int kUserDataRead = 13;
 }  // namespace
 
@@ -46,7 +46,7 @@ void FollowUpChains::noReply() {
   prompts().showMessage(host_.text("deviceNotResponding_str",
                                    "Failed to read/write data to device: Device is not responding."),
                         host_.text("error_str", "Error"), Prompts::Icon::Error);
-  link_.usb().setStatus(kNothingToReport);
+  link_.usb().setStatus(StatusCode::NothingToReport);
   const int action = link_.state().FlagReadOrWrite;
   if ((action == HidAction::ReadLog || action == kUserDataRead) && host_.disposeLogReader)
     host_.disposeLogReader();

@@ -10,6 +10,7 @@
 
 #include "core/error_log.h"
 #include "core/prompts.h"
+#include "core/status_codes.h"
 
 namespace {
 QLabel* namedLabel(const char* name, QWidget* parent) {
@@ -87,7 +88,7 @@ void DeviceManagement::StartDiagnostic() {
 }
 
 void DeviceManagement::writeSettings() {
-  record_.setStatus(kWriteRefused);
+  record_.setStatus(StatusCode::WriteRefused);
   refuse();
 }
 

@@ -32,7 +32,6 @@ class DeviceManagement : public QWidget {
   static constexpr int kPelko = 17;
   static constexpr int kCaskor = 18;
   static constexpr int kShownReplies = 200;  // the reply list keeps the latest ones
-  static constexpr int32_t kWriteRefused = 57;
 
   DeviceManagement(int connectionId, int deviceId, ConnectionRecord& record, ManagementHost& host,
                    QWidget* parent = nullptr);

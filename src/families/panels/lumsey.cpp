@@ -5,16 +5,11 @@
 
 #include "core/error_log.h"
 #include "core/prompts.h"
+#include "core/status_codes.h"
 #include "link/version_tables.h"
 #include "texts/texts.h"
 
 namespace {
-constexpr int32_t kReadOk = 4;
-constexpr int32_t kWriteOk = 2;
-constexpr int32_t kWriteError = 5;
-constexpr int32_t kReadError = 20;
-constexpr int32_t kClockSet = 16;
-constexpr int32_t kNothingToReport = 19;
 constexpr char kSerialVersion[] = "getvertion\r";
 constexpr char kSerialDump[] = "getdatadump\r";
 constexpr char kSerialWrite[] = "setdatadump:";
@@ -55,7 +50,7 @@ void LumseyPanel::lumsey_read_settings(bool overSerial) {
     if (overSerial ? readOverSerial() : drive_.readSettings(driveFamily(), image_)) readDone();
   } catch (const std::exception& error) {
     ErrorToFile(error, "lumsey_read_settings");
-    usb().setStatus(kReadError);
+    usb().setStatus(StatusCode::ReadFailed);
   }
 }
 
@@ -67,7 +62,7 @@ void LumseyPanel::readDone() {
   lumsey_VarOut(record.layoutIndex);
   std::memcpy(record.configImage, block_.readImage, kImageSize);
   host_.showLumseyPage();
-  record.setStatus(kReadOk);
+  record.setStatus(StatusCode::ReadFinished);
 }
 
 bool LumseyPanel::openSerial() {
@@ -148,7 +143,7 @@ void LumseyPanel::lumsey_write_settings(bool overSerial) {
         serialExchange((kSerialWrite + bytes.toHex().toUpper() + "\r").constData());
     written = reply && reply->contains("setdatadump:ok");
   }
-  record.setStatus(written ? kWriteOk : kWriteError);
+  record.setStatus(written ? StatusCode::WriteFinished : StatusCode::WriteFailed);
   if (!written) ErrorToFile(QStringLiteral("Lumsey configuration was not written over the serial port"));
 }
 
@@ -157,7 +152,7 @@ void LumseyPanel::lumsey_set_clock(const QString& year, const QString& month, co
   // Only digits go into the clock file or the command.
   for (const QString* part : {&year, &month, &day, &hour, &minute}) {
     if (part->isEmpty() || !std::all_of(part->begin(), part->end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
-      usb().setStatus(kNothingToReport);
+      usb().setStatus(StatusCode::NothingToReport);
       return;
     }
   }
@@ -169,10 +164,11 @@ void LumseyPanel::lumsey_set_clock(const QString& year, const QString& month, co
                              DriveFamilyAccess::clockFileContent(year, month, day, hour, minute).chopped(1) +
                              "\r";
   const std::optional<QByteArray> reply = openSerial() ? serialExchange(command.constData()) : std::nullopt;
-  usb().setStatus(reply && reply->contains("setclock:ok") ? kClockSet : kNothingToReport);
+  usb().setStatus(reply && reply->contains("setclock:ok") ? StatusCode::ClockSet
+                                                          : StatusCode::NothingToReport);
 }
 
 void LumseyPanel::fail(const QString& message) {
-  usb().setStatus(kReadError);
+  usb().setStatus(StatusCode::ReadFailed);
   prompts().showMessage(message, host_.text("error_str", "Error"), Prompts::Icon::Error);
 }

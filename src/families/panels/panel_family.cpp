@@ -4,6 +4,7 @@
 
 #include "core/error_log.h"
 #include "core/prompts.h"
+#include "core/status_codes.h"
 #include "link/transfer_replies.h"
 #include "texts/texts.h"
 
@@ -102,7 +103,7 @@ KeywordTable AlarmPanels::keywords(int deviceType) {
        }},
       {"iButton:ok", [this](const FamilyReply&) { preWriteKey(true); }, waitingForKey},
       {"iButton:error", [this](const FamilyReply&) { preWriteKey(false); }, waitingForKey},
-      {"ibuttonadd:ok", [this](const FamilyReply&) { link_.usb().setStatus(PanelStatus::IButtonToReread); }, {}},
+      {"ibuttonadd:ok", [this](const FamilyReply&) { link_.usb().setStatus(StatusCode::IButtonAddAccepted); }, {}},
       {"configLockTimeout", [this](const FamilyReply&) { link_.usb().configLockTimedOut = 1; }, {}},
       {"UPT ", [this](const FamilyReply& r) { upTime(r); }, {}},
       {"getlanguage:", [this](const FamilyReply& r) { languages(r); }, {}},
@@ -154,7 +155,7 @@ void AlarmPanels::versionLine(int deviceType, const FamilyReply& reply) {
                               QStringLiteral(" (V") + QString::fromLatin1(usb.firmwareText) +
                               QStringLiteral(")"),
                           host_.text("warning_str", "Warning"), Prompts::Icon::Warning);
-    usb.setStatus(PanelStatus::NothingToReport);
+    usb.setStatus(StatusCode::NothingToReport);
     return;
   }
   // A write that waited for this identification goes on, and no read overwrites the edits.
@@ -175,7 +176,7 @@ void AlarmPanels::upTime(const FamilyReply& reply) {
   ConnectionRecord& usb = link_.usb();
   if (*units <= kStartingUpTime) {
     if (!timers_.IniTimer.isActive()) timers_.IniTimer.start();
-    if (usb.pageType != 0) usb.setStatus(PanelStatus::Initializing);
+    if (usb.pageType != 0) usb.setStatus(StatusCode::DeviceInitializing);
     return;
   }
   timers_.IniTimer.stop();
@@ -190,11 +191,11 @@ void AlarmPanels::IniTimer_Tick() {
 void AlarmPanels::startRead() {
   ConnectionRecord& usb = link_.usb();
   usb.readingMode = ReadingFull;
-  usb.setStatus(PanelStatus::ReadRunning);
+  usb.setStatus(StatusCode::Reading);
   // Not queued: the device is gone, and the read must not leave the window waiting for it.
   if (!link_.transfer.requestDump(kReadTimeoutMs)) {
     link_.state().FlagReadOrWrite = HidAction::Idle;
-    usb.setStatus(PanelStatus::ReadError);
+    usb.setStatus(StatusCode::ReadFailed);
   }
 }
 
@@ -205,16 +206,16 @@ void AlarmPanels::decoded(int deviceType, int32_t length) {
   keepAsRead(imageOf(deviceType), link_.block, length, usb.layoutIndex);
   std::memcpy(usb.configImage, link_.block.readImage, kImageSize);
   switch (usb.readingMode) {
-    case ReadingWirelessAdded: usb.setStatus(PanelStatus::WirelessAdded); break;
-    case ReadingWirelessRemoved: usb.setStatus(PanelStatus::WirelessRemoved); break;
+    case ReadingWirelessAdded: usb.setStatus(StatusCode::WirelessAdded); break;
+    case ReadingWirelessRemoved: usb.setStatus(StatusCode::WirelessRemoved); break;
     case ReadingRadar:
       usb.readingMode = ReadingNone;
-      usb.setStatus(PanelStatus::RadarRefreshed);
+      usb.setStatus(StatusCode::RadarRefreshed);
       break;
-    case ReadingIButtonAdded: usb.setStatus(PanelStatus::IButtonAdded); break;
+    case ReadingIButtonAdded: usb.setStatus(StatusCode::IButtonAdded); break;
     case ReadingTemperatureSensors:
       usb.readingMode = ReadingNone;
-      usb.setStatus(PanelStatus::ReadOk);
+      usb.setStatus(StatusCode::ReadFinished);
       break;
     default: fullReadDecoded(deviceType); return;
   }
@@ -232,7 +233,7 @@ void AlarmPanels::fullReadDecoded(int deviceType) {
     timers_.FlAdditionalMod = 1;
     link_.timers().timer10.start(kFollowUpMs);
   } else {
-    usb.setStatus(PanelStatus::ReadOk);
+    usb.setStatus(StatusCode::ReadFinished);
   }
   host_.ShowAudioWindow(kUsbConnection, deviceType);
   host_.PrepareForUpdating(kUsbConnection, deviceType);
@@ -248,7 +249,7 @@ void AlarmPanels::preWriteKey(bool accepted) {
     host_.main_write_settings();
     return;
   }
-  link_.usb().setStatus(PanelStatus::WriteError);
+  link_.usb().setStatus(StatusCode::WriteFailed);
   prompts().showMessage(host_.text("un_write_data", "Unable to write data."),
                         host_.text("error_str", "Error"), Prompts::Icon::Error);
 }
@@ -344,7 +345,7 @@ void AlarmPanels::followUpStep() {
 }
 
 void AlarmPanels::finishFollowUps(bool renewRevision) {
-  link_.usb().setStatus(PanelStatus::ReadOk);
+  link_.usb().setStatus(StatusCode::ReadFinished);
   if (renewRevision) host_.RenewRevision(kUsbConnection);
   timers_.FlAdditionalMod = 0;
   link_.timers().timer10.stop();
@@ -354,7 +355,7 @@ void AlarmPanels::finishFollowUps(bool renewRevision) {
 void AlarmPanels::locked() {
   stopReplyTimers();
   link_.state().FlagReadOrWrite = HidAction::Idle;
-  link_.usb().setStatus(PanelStatus::Locked);
+  link_.usb().setStatus(StatusCode::DeviceLocked);
 }
 
 void AlarmPanels::stopReplyTimers() {

@@ -10,15 +10,6 @@
 #include "families/kit/family_engine.h"
 #include "families/kit/version_lookup.h"
 
-// Status codes the panel parser stores.
-namespace PanelStatus {
-enum : int32_t {
-  WriteOk = 2, ReadRunning = 3, ReadOk = 4, WriteError = 5, WirelessAdded = 11,
-  WirelessRemoved = 12, NothingToReport = 19, ReadError = 20, Locked = 59, IButtonToReread = 61,
-  IButtonAdded = 62, Initializing = 63, RadarRefreshed = 69,
-};
-}
-
 // What the panel parser asks of the window: its pages, the voice window and the write.
 class PanelHost {
  public:

@@ -1,11 +1,11 @@
 #include "families/pir/pir_family.h"
 
+#include "core/status_codes.h"
 #include "families/kit/family_registry.h"
 #include "families/kit/version_lookup.h"
 #include "link/transfer_replies.h"
 
 namespace {
-constexpr int kStatusReadFailed = 20;
 constexpr int kCyrillicTextWindow = 1040;
 constexpr int kFirstSorviLayoutAskedToWrite = 5;
 constexpr int kSorviWriteStatusStep = 23;
@@ -77,7 +77,8 @@ void PirFamily::versionReply(const char* versionTable, const FamilyReply& reply)
     reportUnsupportedFirmware(usb);
     return;
   }
-  if (!link_.transfer.requestDump(Dump::kPirUnits.lineTimeoutMs)) usb.setStatus(kStatusReadFailed);
+  if (!link_.transfer.requestDump(Dump::kPirUnits.lineTimeoutMs))
+    usb.setStatus(StatusCode::ReadFailed);
 }
 
 void PirFamily::decoded(int deviceType, int32_t length) {

@@ -2,12 +2,9 @@
 
 #include <cstring>
 
-namespace {
-constexpr int32_t kAddedReread = 33;
-constexpr int32_t kAddFailed = 10;
-constexpr int32_t kRemovedReread = 34;
-constexpr int32_t kRemoveFailed = 13;
+#include "core/status_codes.h"
 
+namespace {
 // The word that follows a reply's keyword: "ok" or "error"; other words are not results.
 const char* resultAfter(const char* text, const char* keyword) {
   const char* at = std::strstr(text, keyword);
@@ -85,9 +82,10 @@ bool ParseRFpacket(const char* text, ConnectionRecord& record) {
     int32_t ok;
     int32_t error;
   };
-  static const Reply replies[] = {{"addrfnode:", kAddedReread, kAddFailed},
-                                  {"addcustomnode:", kAddedReread, kAddFailed},
-                                  {"deleterfnode:", kRemovedReread, kRemoveFailed}};
+  static const Reply replies[] = {
+      {"addrfnode:", StatusCode::WirelessAddAccepted, StatusCode::WirelessAddFailed},
+      {"addcustomnode:", StatusCode::WirelessAddAccepted, StatusCode::WirelessAddFailed},
+      {"deleterfnode:", StatusCode::WirelessRemoveAccepted, StatusCode::WirelessRemoveFailed}};
   for (const Reply& reply : replies) {
     const char* result = resultAfter(text, reply.keyword);
     if (!result) continue;
