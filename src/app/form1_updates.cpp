@@ -93,7 +93,9 @@ bool Form1::LoadConfigOnCurrentDevFWManager(int connection) {
     device.setStatus(StatusCode::FirmwareUpgraded);
     return true;
   }
-  // Stand-in: the kept configuration is loaded into the model's pages here before the write.
+  // The kept configuration goes onto the model's pages, so the write sends it and not what the
+  // device held after the reflash.
+  showDeviceTab(connection);
   FirmwareReflashState(1);
   main_write_settings();
   return true;

@@ -80,6 +80,36 @@ TEST_F(Form1PirTest, ASorviIsReadAtAttachAndWrittenBackThroughTheWindow) {
   EXPECT_TRUE(prompts.texts.isEmpty()) << prompts.texts.join('|').toStdString();
 }
 
+// After a reflash the configuration kept before it goes back onto the pages and to the device,
+// whatever the device read back after the reflash.
+TEST_F(Form1PirTest, TheConfigurationKeptBeforeAReflashIsWrittenBackNotTheOneReadAfterIt) {
+  sim::Options options;
+  options.model = QStringLiteral("Sorvi");
+  options.imageSize = 1200;
+  options.imageCrc = true;
+  server = std::make_unique<sim::SimServer>(options);
+  const QString socket = path(QStringLiteral("device.sock"));
+  ASSERT_TRUE(server->start(socket));
+  window = std::make_unique<Form1>();
+  window->PreparingMovra();
+  window->startHidLink(std::make_unique<SimPort>(socket));
+  ConnectionRecord& usb = window->record(kUsbConnection);
+  ASSERT_TRUE(waitFor([&] { return window->ConfigSorvi->size == 1200; })) << usb.statusCode;
+  const QByteArray kept = server->storedImage();
+  window->OpeningUsbConfig();
+  ASSERT_TRUE(window->RunFwUpdateManager(QStringLiteral("SORVI"), QStringLiteral("1.2.3"), false));
+  ASSERT_TRUE(window->SaveCurrentConfigForFWManager(kUsbConnection));
+
+  // What the device gives after the reflash differs from what was kept.
+  usb.configImage[100] = char(usb.configImage[100] ^ 0xFF);
+  window->ConfigSorvi->image[100] = uint8_t(window->ConfigSorvi->image[100] ^ 0xFF);
+  ASSERT_TRUE(window->LoadConfigOnCurrentDevFWManager(kUsbConnection));
+  EXPECT_EQ(window->ConfigSorvi->image[100], uint8_t(kept[100]));
+  ASSERT_TRUE(waitFor([&] { return server->commands().contains("writeiapbuf"); }));
+  ASSERT_TRUE(waitFor([&] { return window->FlagReadOrWrite == HidAction::Idle && !window->timer2.isActive(); }));
+  EXPECT_EQ(server->storedImage(), kept);
+}
+
 // The controllers' pages come with the page that goes with them: voice slots or users.
 TEST_F(Form1PirTest, EachControllerPageShowsItsConfigurationWithItsAudioOrUsersPage) {
   window = std::make_unique<Form1>();
