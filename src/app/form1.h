@@ -261,10 +261,10 @@ class Form1 : public QMainWindow {
   // device has answered (true when one ran), so no read follows that would overwrite the edits.
   std::function<void()> LastFuctionExecuted;
   bool runDeferredAfterIdentification();
-  // Stand-ins of state other concerns own, until they land: the unsaved-changes state and the
-  // diagnostic window request.
+  // The unsaved-changes state of the shown page; timer11 blinks its indicator.
   int ValueChangeAuto = 0;
   void ValueChanged();
+  // Stand-in: the diagnostic window's request, until that window is on the window.
   int FlOpenDiagWindow = 0;
   void RequestDiagnosticAssocTree();
   // The Norvel record's key-pair option bit (two passwords with the iButton key step).

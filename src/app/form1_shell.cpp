@@ -378,7 +378,7 @@ void Form1::UpdateLanguageList(int connection, const QString& deviceLanguage) {
   ConnectionRecord& device = record(connection);
   if (!Texts::usesLatinNameWindow(device.deviceType, deviceLanguage)) return;
   device.textWindowBase = Texts::kLatinNameWindow;
-  // Stand-in: the panel family shows the device's sections again here, names in the new window.
+  // The panels' summary pages show no names, so nothing on them changes with the window.
 }
 
 void Form1::applyShellTexts() {
@@ -404,7 +404,8 @@ void Form1::TextFromFile_main() {
 }
 void Form1::TextFromFile_messages() {
   loadTextTable(TextTable::Messages);
-  // Stand-in: the HID link and the remote manager receive their translated words here.
+  // The HID link looks its words up in the loaded table whenever it uses one, so it needs no
+  // copy; the remote manager's messages are its own and are in no table.
 }
 void Form1::TextFromFile_qs_quist() { loadTextTable(TextTable::QsQuist); }
 void Form1::TextFromFile_quist() { loadTextTable(TextTable::Quist); }
