@@ -32,6 +32,9 @@ void Form1LinkWindow::showIdentifiedDevice(const QString& model, const QString& 
   page->set_HeaderDevName(model);
   page->set_HeaderDevFw(firmware);
   page->set_HeaderDevState(UsbConnected);
+  // A device that keeps no configuration to read (the managed devices) has its page at once.
+  const FamilyPageOps* ops = window_.familyPages.find(window_.record(kUsbConnection).deviceType);
+  if (ops && ops->build && !ops->decode) page->IsUsbConfigAvailable(true);
 }
 
 void Form1LinkWindow::showUsbStatusLabel(bool connected, const QString& text) {

@@ -1,7 +1,9 @@
 // The Pelko and Caskor management objects on the real program path, against the simulated device.
+#include <QPushButton>
 #include <QTabWidget>
 
 #include "../communicators/communicator_sim_fixture.h"
+#include "ui/shell/indication_management.h"
 
 namespace {
 
@@ -21,6 +23,7 @@ TEST_P(ManagedSim, ParserMakesTheObjectOfConnectionZeroItsPageShowsItAndAWriteIs
   sim::Options options;
   options.model = QLatin1String(c.model);
   options.firmware = QLatin1String(c.firmware);
+  IndicationManagement* startPage = window->createStartPage();
   attach(options);
   ASSERT_TRUE(waitFor([&] { return window->managedDevices->find(kUsbConnection, c.deviceType) != nullptr; }));
   DeviceManagement& management = *window->managedDevices->find(kUsbConnection, c.deviceType);
@@ -37,10 +40,10 @@ TEST_P(ManagedSim, ParserMakesTheObjectOfConnectionZeroItsPageShowsItAndAWriteIs
   // Their management watches its own replies: the tool starts no dump read of its own.
   EXPECT_EQ(commandCount(QStringLiteral("getdatadump")), 0);
 
-  // The page shows that connection's object; the same object, not a second one.
+  // The start page offers its page at once; it shows that connection's object, not a second one.
   EXPECT_FALSE(management.Visible());
-  if (c.deviceType == DeviceManagement::kPelko) window->pelko_page();
-  else window->caskor_page();
+  EXPECT_TRUE(startPage->usbOpenConfigButton()->isEnabled());
+  window->OpeningUsbConfig();
   EXPECT_TRUE(management.Visible());
   EXPECT_EQ(usb().pageType, c.deviceType);
   EXPECT_EQ(window->managedDevices->DeviceList().size(), 1u);
