@@ -24,8 +24,14 @@ const VersionRules kPelkoVersions{QStringLiteral("Vertions_pelko"), {}};
 const VersionRules kCaskorVersions{QStringLiteral("Vertions_caskor"), {}};
 
 DeviceManagement::DeviceManagement(int connectionId, int deviceId, ConnectionRecord& record,
-                                   ManagementHost& host, QWidget* parent)
-    : QWidget(parent), connectionId_(connectionId), deviceId_(deviceId), record_(record), host_(host) {
+                                   ManagementHost& host, std::function<void(int connection)> beginLookup,
+                                   QWidget* parent)
+    : QWidget(parent),
+      connectionId_(connectionId),
+      deviceId_(deviceId),
+      record_(record),
+      host_(host),
+      beginLookup_(std::move(beginLookup)) {
   setObjectName(deviceId == kCaskor ? QStringLiteral("caskorManagement") : QStringLiteral("pelkoManagement"));
   auto* layout = new QVBoxLayout(this);
   pages_ = new QTabWidget(this);
@@ -73,7 +79,7 @@ void DeviceManagement::parseReply(const char* text) {
 
 void DeviceManagement::versionLine(const char* text) {
   const bool known = lookUpFamilyVersion(deviceId_ == kCaskor ? kCaskorVersions : kPelkoVersions,
-                                         text, connectionId_, record_, {});
+                                         text, connectionId_, record_, beginLookup_);
   firmware_->setText(QString::fromLatin1(record_.firmwareText));
   layout_->setText(known ? QString::number(record_.layoutIndex) : tr("not supported"));
   if (!known)

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 
 #include "core/state_block.h"
 #include "families/kit/family_texts.h"
@@ -33,8 +34,9 @@ class DeviceManagement : public QWidget {
   static constexpr int kCaskor = 18;
   static constexpr int kShownReplies = 200;  // the reply list keeps the latest ones
 
+  // `beginLookup` runs before each version lookup (the link stops asking for the version).
   DeviceManagement(int connectionId, int deviceId, ConnectionRecord& record, ManagementHost& host,
-                   QWidget* parent = nullptr);
+                   std::function<void(int connection)> beginLookup = {}, QWidget* parent = nullptr);
 
   int ConnectionId() const { return connectionId_; }
   int DeviceId() const { return deviceId_; }
@@ -66,6 +68,7 @@ class DeviceManagement : public QWidget {
   int deviceId_;
   ConnectionRecord& record_;
   ManagementHost& host_;
+  std::function<void(int connection)> beginLookup_;
   QTabWidget* pages_;
   QLabel* model_;
   QLabel* firmware_;

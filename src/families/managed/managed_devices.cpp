@@ -11,7 +11,8 @@ DeviceManagement* ManagedDevices::find(int connection, int deviceType) const {
 DeviceManagement& ManagedDevices::management(int connection, int deviceType) {
   if (DeviceManagement* existing = find(connection, deviceType)) return *existing;
   std::erase_if(list_, [](const QPointer<DeviceManagement>& entry) { return entry.isNull(); });
-  auto* made = new DeviceManagement(connection, deviceType, block_.connections[connection], host_);
+  auto* made = new DeviceManagement(connection, deviceType, block_.connections[connection], host_,
+                                    engine_.link().beginVersionLookup);
   place_(made);
   list_.emplace_back(made);
   return *made;

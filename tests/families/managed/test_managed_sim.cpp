@@ -3,6 +3,7 @@
 #include <QTabWidget>
 
 #include "../communicators/communicator_sim_fixture.h"
+#include "link/hid_control.h"
 #include "ui/shell/indication_management.h"
 
 namespace {
@@ -37,8 +38,10 @@ TEST_P(ManagedSim, ParserMakesTheObjectOfConnectionZeroItsPageShowsItAndAWriteIs
   EXPECT_EQ(management.layoutText(), QString::number(c.layoutIndex));
   EXPECT_EQ(usb().layoutIndex, c.layoutIndex);
   EXPECT_TRUE(management.repliesText().contains(QLatin1String(c.firmware)));
-  // Their management watches its own replies: the tool starts no dump read of its own.
+  // Their management watches its own replies: the tool starts no dump read of its own, and the
+  // version it looked up stops the asking.
   EXPECT_EQ(commandCount(QStringLiteral("getdatadump")), 0);
+  EXPECT_FALSE(window->usbtool->Respondtimer.isActive());
 
   // The start page offers its page at once; it shows that connection's object, not a second one.
   EXPECT_FALSE(management.Visible());
