@@ -5,6 +5,7 @@
 #include "core/error_log.h"
 #include "core/prompts.h"
 #include "core/status_codes.h"
+#include "families/kit/family_units.h"
 #include "link/transfer_replies.h"
 #include "link/version_tables.h"
 
@@ -132,13 +133,8 @@ void Communicators::versionLine(int deviceType, const FamilyReply& reply) {
   const bool known = deviceType == kWendo ? VersionParserWendo(reply.text, kUsbConnection)
                                           : VersionParserZelko(reply.text, kUsbConnection);
   if (!known) {
-    ErrorToFile(QStringLiteral("Communicator firmware not supported: %1")
-                    .arg(QString::fromLatin1(usb.firmwareText)));
-    prompts().showMessage(host_.text("versionNotSupported_str", "This firmware version is not supported.") +
-                              QStringLiteral(" (V") + QString::fromLatin1(usb.firmwareText) +
-                              QStringLiteral(")"),
-                          host_.text("warning_str", "Warning"), Prompts::Icon::Warning);
-    usb.setStatus(StatusCode::NothingToReport);
+    warnUnsupportedFirmware(usb, "Communicator",
+                            [this](const char* name, const char* english) { return host_.text(name, english); });
     return;
   }
   if (host_.runDeferredAfterIdentification()) return;

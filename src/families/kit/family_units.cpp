@@ -67,3 +67,13 @@ void reportUnsupportedFirmware(ConnectionRecord& usb) {
                         QStringLiteral("Error"), Prompts::Icon::Error);
   usb.setStatus(StatusCode::ReadFailed);
 }
+
+void warnUnsupportedFirmware(ConnectionRecord& usb, const char* family,
+                             const std::function<QString(const char* name, const char* english)>& text) {
+  const QString firmware = QString::fromLatin1(usb.firmwareText);
+  ErrorToFile(QStringLiteral("%1 firmware not supported: %2").arg(QLatin1String(family), firmware));
+  prompts().showMessage(text("versionNotSupported_str", "This firmware version is not supported.") +
+                            QStringLiteral(" (V") + firmware + QStringLiteral(")"),
+                        text("warning_str", "Warning"), Prompts::Icon::Warning);
+  usb.setStatus(StatusCode::NothingToReport);
+}

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -58,3 +59,8 @@ class FamilyUnits {
 
 // A version the family's table does not hold: logged, told, and the read ends with status 20.
 void reportUnsupportedFirmware(ConnectionRecord& usb);
+// The same as the panels and communicators tell it: a warning in the interface's words, and
+// nothing for the status display to report (status 19). `text` gives a named interface text or
+// its English default.
+void warnUnsupportedFirmware(ConnectionRecord& usb, const char* family,
+                             const std::function<QString(const char* name, const char* english)>& text);
