@@ -37,24 +37,30 @@ class Form1PirTest : public ProgramFolderTest {
     return done();
   }
 
+  // The prepared window against a simulated Sorvi of 1,200 bytes, read at attach.
+  void attachSorvi() {
+    sim::Options options;
+    options.model = QStringLiteral("Sorvi");
+    options.imageSize = 1200;
+    options.imageCrc = true;
+    server = std::make_unique<sim::SimServer>(options);
+    const QString socket = path(QStringLiteral("device.sock"));
+    ASSERT_TRUE(server->start(socket));
+    window = std::make_unique<Form1>();
+    window->PreparingMovra();
+    window->startHidLink(std::make_unique<SimPort>(socket));
+    ASSERT_TRUE(waitFor([&] { return window->ConfigSorvi->size == 1200; }))
+        << window->record(kUsbConnection).statusCode;
+  }
+
   RecordingPrompts prompts;
   std::unique_ptr<sim::SimServer> server;
   std::unique_ptr<Form1> window;
 };
 
 TEST_F(Form1PirTest, ASorviIsReadAtAttachAndWrittenBackThroughTheWindow) {
-  sim::Options options;
-  options.model = QStringLiteral("Sorvi");
-  options.imageSize = 1200;
-  options.imageCrc = true;
-  server = std::make_unique<sim::SimServer>(options);
-  const QString socket = path(QStringLiteral("device.sock"));
-  ASSERT_TRUE(server->start(socket));
-  window = std::make_unique<Form1>();
-  window->PreparingMovra();
-  window->startHidLink(std::make_unique<SimPort>(socket));
+  ASSERT_NO_FATAL_FAILURE(attachSorvi());
   ConnectionRecord& usb = window->record(kUsbConnection);
-  ASSERT_TRUE(waitFor([&] { return window->ConfigSorvi->size == 1200; })) << usb.statusCode;
   const QByteArray stored = server->storedImage();
   EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(window->ConfigSorvi->image), 1200), stored);
   EXPECT_EQ(window->FlAdditionalMod, 1);
@@ -83,18 +89,8 @@ TEST_F(Form1PirTest, ASorviIsReadAtAttachAndWrittenBackThroughTheWindow) {
 // After a reflash the configuration kept before it goes back onto the pages and to the device,
 // whatever the device read back after the reflash.
 TEST_F(Form1PirTest, TheConfigurationKeptBeforeAReflashIsWrittenBackNotTheOneReadAfterIt) {
-  sim::Options options;
-  options.model = QStringLiteral("Sorvi");
-  options.imageSize = 1200;
-  options.imageCrc = true;
-  server = std::make_unique<sim::SimServer>(options);
-  const QString socket = path(QStringLiteral("device.sock"));
-  ASSERT_TRUE(server->start(socket));
-  window = std::make_unique<Form1>();
-  window->PreparingMovra();
-  window->startHidLink(std::make_unique<SimPort>(socket));
+  ASSERT_NO_FATAL_FAILURE(attachSorvi());
   ConnectionRecord& usb = window->record(kUsbConnection);
-  ASSERT_TRUE(waitFor([&] { return window->ConfigSorvi->size == 1200; })) << usb.statusCode;
   const QByteArray kept = server->storedImage();
   window->OpeningUsbConfig();
   ASSERT_TRUE(window->RunFwUpdateManager(QStringLiteral("SORVI"), QStringLiteral("1.2.3"), false));
