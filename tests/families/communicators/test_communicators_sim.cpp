@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QTextEdit>
 
-#include "communicator_sim_fixture.h"
+#include "support/window_sim_fixture.h"
 #include "families/communicators/communicator_pages.h"
 
 namespace {
@@ -17,7 +17,7 @@ struct CommunicatorCase {
   bool lanRequest;  // a Zelko read ends with the LAN module's status
 };
 
-class CommunicatorRead : public CommunicatorSimTest,
+class CommunicatorRead : public WindowSimTest,
                          public ::testing::WithParamInterface<CommunicatorCase> {};
 
 TEST_P(CommunicatorRead, IdentifiedLoggedInReadShownAndWrittenBackUnchanged) {
@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- the event log
 
-class CommunicatorEventLogSim : public CommunicatorSimTest {
+class CommunicatorEventLogSim : public WindowSimTest {
  protected:
   void readZelko(sim::Options options) {
     options.model = QStringLiteral("Zelko");

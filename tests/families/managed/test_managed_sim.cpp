@@ -2,7 +2,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "../communicators/communicator_sim_fixture.h"
+#include "support/window_sim_fixture.h"
 #include "link/hid_control.h"
 #include "ui/shell/indication_management.h"
 
@@ -17,7 +17,7 @@ struct ManagedCase {
   bool ownDiagnostic;  // the Caskor view has a system diagnostic page
 };
 
-class ManagedSim : public CommunicatorSimTest, public ::testing::WithParamInterface<ManagedCase> {};
+class ManagedSim : public WindowSimTest, public ::testing::WithParamInterface<ManagedCase> {};
 
 TEST_P(ManagedSim, ParserMakesTheObjectOfConnectionZeroItsPageShowsItAndAWriteIsRefused) {
   const ManagedCase& c = GetParam();
@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Managed, ManagedSim,
                                            ManagedCase{"Caskor", "1.01.0", 18, 1, "Caskor", true}),
                          [](const auto& info) { return std::string(info.param.model); });
 
-TEST_F(CommunicatorSimTest, EachConnectionAndTypeHasItsOwnManagementObject) {
+TEST_F(WindowSimTest, EachConnectionAndTypeHasItsOwnManagementObject) {
   ManagedDevices& devices = *window->managedDevices;
   DeviceManagement& usbPelko = devices.management(kUsbConnection, DeviceManagement::kPelko);
   DeviceManagement& remotePelko = devices.management(kRemoteConnection, DeviceManagement::kPelko);

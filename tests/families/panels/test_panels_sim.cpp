@@ -2,22 +2,10 @@
 // socket, the command layer, the panel parser, the transfer and the status display.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QTemporaryDir>
-
-#include <functional>
-#include <memory>
-
-#include "app/form1.h"
 #include <QTabWidget>
 
 #include "families/panels/panel_pages.h"
-#include "link/hid_control.h"
-#include "link/sim_port.h"
-#include "sim/sim_server.h"
-#include "support/program_folder_fixture.h"
-#include "support/recording_prompts.h"
+#include "support/window_sim_fixture.h"
 
 namespace {
 
@@ -30,45 +18,7 @@ struct PanelCase {
   PanelPageSet::Panel page;
 };
 
-class PanelSimTest : public ProgramFolderTest, public ::testing::WithParamInterface<PanelCase> {
- protected:
-  void SetUp() override {
-    ProgramFolderTest::SetUp();
-    installDefaultResources();
-    ASSERT_TRUE(socketDir.isValid());
-    window = std::make_unique<Form1>();
-    window->prepareFamilies();
-  }
-  void TearDown() override {
-    window.reset();
-    server.reset();
-    ProgramFolderTest::TearDown();
-  }
-
-  void attach(sim::Options options) {
-    server = std::make_unique<sim::SimServer>(options);
-    const QString socket = socketDir.filePath(QStringLiteral("panel.sock"));
-    ASSERT_TRUE(server->start(socket));
-    window->startHidLink(std::make_unique<SimPort>(socket));
-  }
-  bool waitFor(const std::function<bool()>& done, int ms = 8000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-      window->timer8_Tick();
-    }
-    window->timer8_Tick();
-    return done();
-  }
-  ConnectionRecord& usb() { return window->record(kUsbConnection); }
-  int commandCount(const QString& command) const { return int(server->commands().count(command)); }
-
-  QTemporaryDir socketDir;
-  RecordingPrompts prompts;
-  std::unique_ptr<sim::SimServer> server;
-  std::unique_ptr<Form1> window;
-};
+class PanelSimTest : public WindowSimTest, public ::testing::WithParamInterface<PanelCase> {};
 
 TEST_P(PanelSimTest, IdentifiedWaitedOutReadShownAndWrittenBackByteForByte) {
   const PanelCase& panel = GetParam();

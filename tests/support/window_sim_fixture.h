@@ -17,7 +17,7 @@
 #include "support/program_folder_fixture.h"
 #include "support/recording_prompts.h"
 
-class CommunicatorSimTest : public ProgramFolderTest {
+class WindowSimTest : public ProgramFolderTest {
  protected:
   void SetUp() override {
     ProgramFolderTest::SetUp();
