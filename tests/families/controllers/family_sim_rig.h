@@ -16,22 +16,10 @@
 #include "link/link_window.h"
 #include "link/sim_port.h"
 #include "link/test_transfer_fixture.h"
+#include "link/test_transfer_parts.h"
 #include "link/version_tables.h"
 #include "sim/sim_server.h"
 #include "support/program_folder_fixture.h"
-
-// Commands go to the command layer once it exists.
-class FamilyLayerCommands final : public DeviceCommands {
- public:
-  using DeviceCommands::WriteToHid;
-  int WriteToHid(const char* text, uint32_t length) override {
-    return layer ? layer->WriteToHid(text, length) : 0;
-  }
-  bool SendDataToHid(const QByteArray& bytes) override { return WriteToHid(bytes) != 0; }
-  void SendMsgToDevice(const QString& text) override { WriteToHid(text.toLatin1()); }
-  int CheckHidConnection() override { return layer ? layer->CheckHidConnection() : 0; }
-  HidCommandLayer* layer = nullptr;
-};
 
 // The real program path for a family: the HID link over the simulated device's socket, the
 // command layer, the transfer and login, and the family kit's engine with the family's tables.
@@ -122,7 +110,7 @@ class FamilySimTest : public ProgramFolderTest, public LinkWindow {
   }
 
   QTemporaryDir socketDir;
-  FamilyLayerCommands layerCommands;
+  LayerCommands layerCommands;
   TransferRig rig;
   SharedReplyParsers subParsers;
   FamilyLink familyLink;
