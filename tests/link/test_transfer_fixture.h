@@ -13,6 +13,7 @@
 #include "core/state_block.h"
 #include "link/device_commands.h"
 #include "link/login.h"
+#include "link/link_window.h"
 #include "link/transfer.h"
 #include "link/transfer_replies.h"
 #include "support/recording_prompts.h"
@@ -123,3 +124,22 @@ struct TransferRig {
 };
 
 class TransferTest : public ::testing::Test, public TransferRig {};
+
+// The window as the command layer sees it, over a rig: the page lock goes to the rig's host, the
+// operation timers are the rig's, and a lost link ends the transfer.
+class RigLinkWindow final : public LinkWindow {
+ public:
+  RigLinkWindow(TransferRig& rig, bool startPage) : rig_(rig), startPage_(startPage) {}
+  bool startPageExists() override { return startPage_; }
+  void DevicePageStatus(bool enabled) override { rig_.host.DevicePageStatus(enabled); }
+  void stopOperationTimers() override {
+    for (QTimer* timer : {&rig_.timer2, &rig_.timer3, &rig_.timer10, &rig_.WriteHidTimer}) timer->stop();
+  }
+  void armReplyWatchdog(int milliseconds) override { rig_.timer10.start(milliseconds); }
+  void resetAfterLinkLoss() override { rig_.writeBuffer.clear(); }
+  void dropPendingAction() override { rig_.transfer.linkLost(); }
+
+ private:
+  TransferRig& rig_;
+  bool startPage_;
+};

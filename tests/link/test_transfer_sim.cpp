@@ -45,27 +45,12 @@ class NoStatusView final : public StatusView {
   QString button;
 };
 
-class SimTransferTest : public ProgramFolderTest, public LinkWindow, public StatusHost {
+class SimTransferTest : public ProgramFolderTest, public StatusHost {
  protected:
   SimTransferTest() : rig(&layerCommands), display(*rig.block, view, *this) {}
 
-  // ---- the window, as the command layer and the status display see it
-  bool startPageExists() override { return true; }
-  void showUsbPanelState(int) override {}
-  void showHeaderState(int) override {}
-  void showUsbStatusLabel(bool, const QString&) override {}
+  // The status display's lock and release go where the command layer's do.
   void DevicePageStatus(bool enabled) override { rig.host.DevicePageStatus(enabled); }
-  void stopOperationTimers() override {
-    for (QTimer* timer : {&rig.timer2, &rig.timer3, &rig.timer10, &rig.WriteHidTimer})
-      timer->stop();
-  }
-  void armReplyWatchdog(int milliseconds) override { rig.timer10.start(milliseconds); }
-  int firmwareReflashState() override { return 0; }
-  void FirmwareReflashState(int) override {}
-  void resetAfterLinkLoss() override { rig.writeBuffer.clear(); }
-  void dropPendingAction() override { rig.transfer.linkLost(); }
-  bool takeBootMode() override { return false; }
-  QString text(const char*, const QString& english) override { return english; }
 
   void SetUp() override {
     ProgramFolderTest::SetUp();
@@ -91,7 +76,7 @@ class SimTransferTest : public ProgramFolderTest, public LinkWindow, public Stat
     link = std::make_unique<HIDControl>(std::make_unique<SimPort>(socket));
     QObject::connect(link.get(), &HIDControl::LogEntryAdded,
                      [this](const QString& line, bool) { linkLog << line; });
-    layer = std::make_unique<HidCommandLayer>(*link, *rig.block, *this);
+    layer = std::make_unique<HidCommandLayer>(*link, *rig.block, linkWindow);
     layerCommands.layer = layer.get();
     layer->registerFamilyParser(deviceType, [this](const char* text) { familyParser(text); });
   }
@@ -158,6 +143,7 @@ class SimTransferTest : public ProgramFolderTest, public LinkWindow, public Stat
   QTemporaryDir socketDir;
   LayerCommands layerCommands;
   TransferRig rig;
+  RigLinkWindow linkWindow{rig, true};
   NoStatusView view;
   StatusDisplay display;
   std::unique_ptr<sim::SimServer> server;

@@ -23,7 +23,7 @@
 
 // The real program path for a family: the HID link over the simulated device's socket, the
 // command layer, the transfer and login, and the family kit's engine with the family's tables.
-class FamilySimTest : public ProgramFolderTest, public LinkWindow {
+class FamilySimTest : public ProgramFolderTest {
  protected:
   FamilySimTest()
       : rig(&layerCommands),
@@ -34,23 +34,6 @@ class FamilySimTest : public ProgramFolderTest, public LinkWindow {
                    }},
         engine(familyLink),
         registry(engine) {}
-
-  // ---- the window, as the command layer sees it
-  bool startPageExists() override { return false; }
-  void showUsbPanelState(int) override {}
-  void showHeaderState(int) override {}
-  void showUsbStatusLabel(bool, const QString&) override {}
-  void DevicePageStatus(bool enabled) override { rig.host.DevicePageStatus(enabled); }
-  void stopOperationTimers() override {
-    for (QTimer* timer : {&rig.timer2, &rig.timer3, &rig.timer10, &rig.WriteHidTimer}) timer->stop();
-  }
-  void armReplyWatchdog(int milliseconds) override { rig.timer10.start(milliseconds); }
-  int firmwareReflashState() override { return 0; }
-  void FirmwareReflashState(int) override {}
-  void resetAfterLinkLoss() override { rig.writeBuffer.clear(); }
-  void dropPendingAction() override { rig.transfer.linkLost(); }
-  bool takeBootMode() override { return false; }
-  QString text(const char*, const QString& english) override { return english; }
 
   void SetUp() override {
     ProgramFolderTest::SetUp();
@@ -80,7 +63,7 @@ class FamilySimTest : public ProgramFolderTest, public LinkWindow {
     const QString socket = socketDir.filePath(QStringLiteral("device.sock"));
     ASSERT_TRUE(server->start(socket));
     link = std::make_unique<HIDControl>(std::make_unique<SimPort>(socket));
-    layer = std::make_unique<HidCommandLayer>(*link, *rig.block, *this);
+    layer = std::make_unique<HidCommandLayer>(*link, *rig.block, linkWindow);
     layerCommands.layer = layer.get();
     registry.install(*layer);
   }
@@ -112,6 +95,7 @@ class FamilySimTest : public ProgramFolderTest, public LinkWindow {
   QTemporaryDir socketDir;
   LayerCommands layerCommands;
   TransferRig rig;
+  RigLinkWindow linkWindow{rig, false};
   SharedReplyParsers subParsers;
   FamilyLink familyLink;
   FamilyEngine engine;

@@ -52,7 +52,9 @@ TEST_P(NameCheckTest, TheFirstReservedNameStopsTheWriteWithItsMessage) {
   EXPECT_EQ(NorvelConfigValidation(c.writeScope, c.zones, c.outputs, rules), c.passes);
   EXPECT_EQ(shown.texts.value(0), QString::fromUtf8(c.message));
   EXPECT_EQ(selected, c.selectedOutputs);
-  if (!shown.texts.isEmpty()) EXPECT_EQ(shown.captions.value(0), QStringLiteral("Warning"));
+  if (!shown.texts.isEmpty()) {
+    EXPECT_EQ(shown.captions.value(0), QStringLiteral("Warning"));
+  }
 }
 
 const QList<NamedEntry> kGoodZones{{"1", "Front door"}, {"2", "Hall"}};

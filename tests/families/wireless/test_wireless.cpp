@@ -58,7 +58,9 @@ TEST(ParseRFpacketTest, StoresTheResultOfAnAddOrARemove) {
     ConnectionRecord& record = block.connections[kRemoteConnection];
     EXPECT_EQ(ParseRFpacket(c.reply, record), c.status >= 0) << c.reply;
     EXPECT_EQ(record.statusChanged, c.status >= 0 ? 1 : 0) << c.reply;
-    if (c.status >= 0) EXPECT_EQ(record.statusCode, c.status) << c.reply;
+    if (c.status >= 0) {
+      EXPECT_EQ(record.statusCode, c.status) << c.reply;
+    }
   }
   ConnectionRecord none{};
   EXPECT_FALSE(ParseRFpacket(nullptr, none));
