@@ -44,8 +44,11 @@ function(tw_test_folder name)
   add_executable(test_${name} ${sources})
   target_link_libraries(test_${name} PRIVATE tw_test_support ${T_DEPS})
   set_target_properties(test_${name} PROPERTIES AUTOMOC ON)
+  # Test names carry the case's name, never a dump of its bytes, so they stay the same from run
+  # to run.
   gtest_discover_tests(test_${name}
     DISCOVERY_MODE PRE_TEST
+    NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                TIMEOUT 120)
 endfunction()

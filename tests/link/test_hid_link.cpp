@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <mutex>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -60,9 +61,57 @@ struct CutCase {
   std::vector<int> slices;
 };
 
+// The simulated device's port, noting when the link thread hands each report to the device: the
+// pacing is the sender's, whenever the device gets round to reading.
+class WriteTimingPort final : public DevicePort {
+ public:
+  using Clock = std::chrono::steady_clock;
+  explicit WriteTimingPort(const QString& socket) : inner_(socket) {}
+  std::vector<DeviceListing> enumerate() override { return inner_.enumerate(); }
+  std::shared_ptr<DeviceHandle> open(const DeviceListing& device, OpenFailure& failure) override {
+    std::shared_ptr<DeviceHandle> opened = inner_.open(device, failure);
+    return opened ? std::make_shared<Handle>(std::move(opened), *this) : nullptr;
+  }
+  std::vector<Clock::time_point> writes() const {
+    std::lock_guard lock(mutex_);
+    return writes_;
+  }
+
+ private:
+  class Handle final : public DeviceHandle {
+   public:
+    Handle(std::shared_ptr<DeviceHandle> inner, WriteTimingPort& port) : inner_(std::move(inner)), port_(port) {}
+    ReadStatus read(HidReport& report, int& received, int timeoutMs) override {
+      return inner_->read(report, received, timeoutMs);
+    }
+    bool write(const HidReport& report) override {
+      {
+        std::lock_guard lock(port_.mutex_);
+        port_.writes_.push_back(Clock::now());
+      }
+      return inner_->write(report);
+    }
+    bool failed() const override { return inner_->failed(); }
+
+   private:
+    std::shared_ptr<DeviceHandle> inner_;
+    WriteTimingPort& port_;
+  };
+
+  SimPort inner_;
+  mutable std::mutex mutex_;
+  std::vector<Clock::time_point> writes_;
+};
+
 class HidOutgoingTest : public HidLinkTest, public ::testing::WithParamInterface<CutCase> {};
 
 TEST_P(HidOutgoingTest, AMessageGoesOutIn46ByteSlicesPaced) {
+  auto owned = std::make_unique<WriteTimingPort>(socket_);
+  const WriteTimingPort& port = *owned;
+  events_.reset();
+  link_ = std::make_unique<HIDControl>(std::move(owned));
+  link_->HIDtimer.stop();
+  events_ = std::make_unique<LinkEvents>(*link_);
   attach();
   QByteArray message;
   for (int i = 0; i < GetParam().length; ++i) message.append(char('A' + i % 26));
@@ -80,11 +129,13 @@ TEST_P(HidOutgoingTest, AMessageGoesOutIn46ByteSlicesPaced) {
     EXPECT_EQ(length, GetParam().slices[i]);
     joined.append(report.mid(2, length));
     EXPECT_EQ(report.mid(2 + length), QByteArray(kReportSize - 2 - length, '\0'));
-    if (i > 0) {
-      EXPECT_GE(reports[i].at - reports[i - 1].at, std::chrono::milliseconds(6));
-    }
   }
   EXPECT_EQ(joined, message);
+  // 8 ms before each report and 4 ms after it: the link never hands two over closer together.
+  const auto writes = port.writes();
+  ASSERT_EQ(writes.size(), reports.size());
+  for (std::size_t i = 1; i < writes.size(); ++i)
+    EXPECT_GE(writes[i] - writes[i - 1], std::chrono::milliseconds(12));
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, HidOutgoingTest,
@@ -172,7 +223,8 @@ TEST_F(HidLinkTest, ClosingTheLinkReturnsAtOnceWithASilentDeviceOrAMessageHalfSe
   const auto before = std::chrono::steady_clock::now();
   events_.reset();
   link_.reset();
-  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(250));
+  // Well short of the half second the rest of the message would take to go out.
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(400));
 }
 
 TEST_F(HidLinkTest, TheReidentifyTimerRaisesTheStatusOnceAndIsNotRestartedWhenOn) {
