@@ -137,6 +137,7 @@ class Form1::TransferSide final : public DeviceCommands,
       page->StartPageUsbStateMsg(Texts::SecurityRequest());
       page->IsUsbWarning(true);
       page->IsUsbConfigAvailable(true);
+      page->IsUsbProgressBar(false);
     }
   }
 

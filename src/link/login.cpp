@@ -151,7 +151,9 @@ void DeviceLogin::secondRefusal(LoginFamily family, Refusal form) {
       record.passwordTries = 0;
     }
     // The user has not asked for anything yet: the start page offers the login, and the window
-    // is not left locked meanwhile.
+    // is not left locked meanwhile. The read that met the refusal waits for the login, so its
+    // "Reading Settings..." still due on the status display would only cover the offer.
+    record.statusChanged = 0;
     loginHost_.offerLoginOnStartPage();
     host_.DevicePageStatus(true);
     return;

@@ -14,6 +14,7 @@
 #include "support/program_folder_fixture.h"
 #include "support/recording_prompts.h"
 #include "test_transfer_fixture.h"
+#include "ui/shell/indication_management.h"
 
 namespace {
 // What the timer does when it runs out, without waiting for it.
@@ -155,11 +156,17 @@ TEST_F(TransferWindowTest, StartPageShowsTheStatusAndOffersTheLogin) {
   ConnectionRecord& usb = window.record(kUsbConnection);
   usb.deviceType = 19;
   usb.linkState = LinkIdentified;
+  // The read at attach has said "Reading Settings..." to the status display, and the device
+  // answers before the display's next tick: the offer must not be overwritten by it.
+  usb.setStatus(3);
+  auto* bar = window.startPage()->progressBar(kUsbConnection);
   for (int refusal = 0; refusal < 2; ++refusal)
     EXPECT_TRUE(window.carryTransferReply(family, "cfgpsw:error\r\n"));
+  window.timer8_Tick();
   EXPECT_EQ(window.link.sent, QList<QByteArray>{"cfgpsw:8517\r"});
   EXPECT_EQ(state->text(), "Security Request");
   EXPECT_FALSE(warning->isHidden());
   EXPECT_TRUE(open->isEnabled());
+  EXPECT_TRUE(bar->isHidden());
   EXPECT_EQ(usb.passwordRequired, 1);
 }
