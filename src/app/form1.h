@@ -39,6 +39,7 @@
 #include "families/kit/unit_page_set.h"
 #include "families/pir/pir_family.h"
 #include "link/device_commands.h"
+#include "link/pin_request.h"
 #include "link/serial_port.h"
 #include "link/usb_drive.h"
 #include "link/login.h"
@@ -443,6 +444,13 @@ class Form1 : public QMainWindow {
   std::unique_ptr<FamilyRegistry> familyRegistry;
   std::unique_ptr<FollowUpChains> followUps;  // timer10: the reply watchdog and the chains
   void timer10_Tick();
+
+  // ---- the SIM PIN request of the USB device
+  void preparePinRequests();  // called by prepareFamilies: the families' replies reach it
+  void ParsePinRequests(const char* receivedPacket);
+  class PinSide;  // the window as the PIN windows' host
+  std::shared_ptr<PinSide> pinSide;
+  std::unique_ptr<SimPinRequests> pinRequests;
   // The alarm panels (Mavrel 7, Norvel 14, Lumsey 2) and their page set.
   void HidDataParserMavrel(const char* text);
   bool VersionParserNorvel(const char* reply, int connection);

@@ -39,8 +39,8 @@ class Form1LinkWindow final : public LinkWindow {
   // Stand-in: the four keypad labels of the device information area come with the window shell.
   std::array<QString, 4> keypadLabels;
 
-  // Stand-in: the flags below move to the concerns that own them (PIN request, polling,
-  // firmware updates) once those are on the window.
+  // The SIM PIN request's state (the PIN parser's, form1_pin.cpp, keeps it here) and, as
+  // stand-ins until their concerns are on the window, the polling and firmware check flags.
   int IsPinRequestOpened = 0;
   int iniTime = 0;
   bool IsAutoCheckFwRequered = false;

@@ -43,6 +43,9 @@
 //                            (Options::eventLogAnnounced announces another n).
 //   "setclock-<date> <time>\r" (communicators) -> "setclock:ok\r\n".
 //   "getsivetstatus\r" (communicators) -> no reply: these devices hold no LAN module.
+//   Scenario "sim-pin": the version reply is followed by "SIM_PIN_ENTER\r\n"; "EnterPin:<pin>;\r"
+//                            -> "EnterPin:OK\r\n" for Options::simPin, else "WrongPin\r\n", and
+//                            after Options::simPinTries wrong ones "ENTER_PUK\r\n".
 //   Anything else gets no reply.
 //
 // The image: bytes of a fixed pattern, then (Options::imageCrc) the CRC-16/ARC of all bytes
@@ -76,7 +79,7 @@ bool isUpperHex(const QByteArray& text) {
 QStringList scenarioNames() {
   return {kClockNotSet, kSilent,    kStarting,      kShortDump,   kLongDump,     kWrongEndMarker, kBadHexDump,
           kOversizedDump, kWriteError, kCommitBusy,  kCfgErr,      kCrcError,       kNoAck,
-          kPullMidRead,   kPullMidWrite, kWrongPassword, kGprsActive};
+          kPullMidRead,   kPullMidWrite, kWrongPassword, kGprsActive, kSimPin};
 }
 
 DeviceLogic::DeviceLogic(Options options, DeviceModel model)
@@ -128,6 +131,7 @@ DeviceLogic::Outcome DeviceLogic::handle(const QByteArray& command) {
   if (command.startsWith("PFW:")) return writeLine(command.mid(4));
   if (command == "writeiapbuf") return commit();
   if (command.startsWith("cfgpsw:") && asksLoginWithCfgpsw(model_.family)) return login(command.mid(7));
+  if (command.startsWith("EnterPin:") && scenarioIs(kSimPin)) return simPin(command.mid(9));
   return familyCommand(command);
 }
 

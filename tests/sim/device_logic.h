@@ -31,6 +31,8 @@ inline constexpr char kWrongPassword[] = "wrong-password";      // every login r
 inline constexpr char kGprsActive[] = "gprs-active";            // busy check answers "0"
 inline constexpr char kClockNotSet[] = "clock-not-set";         // controllers: clock lost, said
                                                                 // after the version reply
+inline constexpr char kSimPin[] = "sim-pin";                    // the SIM asks for its PIN after the
+                                                                // version reply; Options::simPin
 QStringList scenarioNames();
 
 // The device's side of the text protocol: one command in, the replies out. Knows nothing of
@@ -52,6 +54,7 @@ class DeviceLogic {
   Outcome familyCommand(const QByteArray& command);
   Outcome pirCommand(const QByteArray& command);  // sim_pir_controllers.cpp
   Outcome withNotices(Outcome version) const;     // sim_pir_controllers.cpp
+  Outcome simPin(const QByteArray& entry);        // the same
   Outcome dump();
   Outcome peripheralRevision(const QByteArray& which);
   struct DumpText {
@@ -84,6 +87,8 @@ class DeviceLogic {
   int upTimeRequests_ = 0;
   // Per connection.
   bool loggedIn_ = false;
+  bool simPinTaken_ = false;
+  int simPinWrong_ = 0;
   QByteArray pending_;
   QBitArray pendingWritten_;
   int pendingEnd_ = 0;

@@ -26,6 +26,9 @@ struct Options {
   QString secondPassword;  // panels: a second password is asked as well ("<first>;<second>")
   int passwordTries = 3;   // wrong logins the device takes before it refuses every login
 
+  QString simPin = QStringLiteral("1234");  // "sim-pin": the PIN the SIM card takes
+  int simPinTries = 3;                      // wrong PINs before the SIM card wants its PUK
+
   int upTime = 3600;  // panels: the up-time the first "uptime\r" reports; each request counts
                       // one unit more (the tool asks once a second)
   int replyReportIntervalMs = 0;  // pace of reply reports; 0: back to back
