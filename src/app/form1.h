@@ -54,6 +54,7 @@ class AdminPanel;
 class DevicePort;
 class FwUpdateManager;
 class HIDControl;
+class HidManagerWindow;
 class HidCommandLayer;
 class IndicationManagement;
 class MainWindowShell;
@@ -157,6 +158,11 @@ class Form1 : public QMainWindow {
   void UpdateStatus(bool present);
   void HidParserControl(const QByteArray& message);
   void SwitchToDeviceParsers(const char* text);
+  // The USB connection log window: opened once, brought back when it is open; the link's
+  // entries reach it while it is open.
+  void OpenManagerWindow();
+  void RenewHIDManagerText();
+  QPointer<HidManagerWindow> usbLogWindow;
   void PrintHidMsg(const QString& text, bool advanced);
   // Shows the keypad revisions of a connection when it is the one shown.
   void RenewRevision(int connection, int32_t unused = 0);

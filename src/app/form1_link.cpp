@@ -2,6 +2,7 @@
 
 #include "app/form1.h"
 #include "texts/texts.h"
+#include "ui/shell/hid_manager_window.h"
 #include "ui/shell/indication_management.h"
 #include "core/error_log.h"
 #include "link/command_layer.h"
@@ -101,11 +102,33 @@ void Form1::startHidLink(std::unique_ptr<DevicePort> port) {
     }
   });
   installFamilyParsers();
+  connect(usbtool.get(), &HIDControl::LogEntryAdded, this, [this](const QString& text, bool advanced) {
+    if (usbLogWindow) usbLogWindow->ShowMessage(HidManagerWindow::entryFor(text, advanced));
+  });
 }
 
 void Form1::disposeHidLink() {
+  delete usbLogWindow.data();  // the link's window goes with it
   hidCommandLayer.reset();
   usbtool.reset();  // stops the link thread and waits for it
+}
+
+void Form1::OpenManagerWindow() {
+  if (usbLogWindow) {
+    usbLogWindow->ShowManagerWindow();
+    return;
+  }
+  usbLogWindow = new HidManagerWindow(this);
+  RenewHIDManagerText();
+  usbLogWindow->show();
+  usbLogWindow->LogEntrie(QStringLiteral("clear"));  // a new window starts empty
+}
+
+void Form1::RenewHIDManagerText() {
+  if (!usbLogWindow) return;
+  QHash<QString, QString> words;
+  for (const QString& english : HidManagerWindow::translatedWords()) words[english] = Texts::translate(english);
+  usbLogWindow->RenewWindowText(words);
 }
 
 int Form1::WriteToHid(const char* text, uint32_t length) { return hidCommands().WriteToHid(text, length); }

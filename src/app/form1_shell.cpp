@@ -268,8 +268,9 @@ void Form1::CommandDISCON_Click() {
 }
 
 void Form1::CommandLOG_Click() {
-  // Stand-in: HIDControl::OpenManagerWindow(this) for the USB connection, the remote manager's
-  // window otherwise, once the link log windows exist.
+  // Stand-in: with the remote connection selected, the remote manager's window opens here once
+  // it exists.
+  if (SelectedDevicePage == kUsbConnection) OpenManagerWindow();
 }
 
 void Form1::DTmenuItem_Click() {
@@ -404,6 +405,7 @@ void Form1::TextFromFile_main() {
 }
 void Form1::TextFromFile_messages() {
   loadTextTable(TextTable::Messages);
+  RenewHIDManagerText();
   // The HID link looks its words up in the loaded table whenever it uses one, so it needs no
   // copy; the remote manager's messages are its own and are in no table.
 }

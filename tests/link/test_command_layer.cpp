@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QTextEdit>
 #include <QObject>
 
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "support/program_folder_fixture.h"
 #include "support/recording_prompts.h"
 #include "test_hid_support.h"
+#include "ui/shell/hid_manager_window.h"
 #include "ui/shell/indication_management.h"
 
 namespace {
@@ -325,6 +327,30 @@ TEST_F(CommandLayerTest, TheShownWindowFindsTheSimulatedDeviceItsEnvironmentName
 }  // namespace
 
 namespace {
+
+// The USB log window opens once from the status strip and shows what the link says: the status
+// texts always, the device's own messages in the advanced view.
+TEST_F(CommandLayerTest, TheUsbLogWindowOpensOnceAndShowsTheDevicesMessagesInTheAdvancedView) {
+  startDevice("Norvel");
+  startTool();
+  form_->CommandLOG_Click();
+  HidManagerWindow* log = form_->usbLogWindow;
+  ASSERT_TRUE(log);
+  log->button4_Click();
+  attach();
+  ASSERT_TRUE(waitForIdentification());
+  form_->PrintHidMsg(QStringLiteral("Read OK"), false);
+  form_->CommandLOG_Click();  // the same window, not cleared
+  EXPECT_EQ(form_->usbLogWindow, log);
+  log->timer1_Tick();
+  const QString text = log->log()->toPlainText();
+  EXPECT_TRUE(text.contains(" >> ")) << text.toStdString();
+  EXPECT_TRUE(text.contains("NORVEL V1.05.0"));
+  EXPECT_TRUE(text.contains(" Read OK"));
+  EXPECT_FALSE(text.contains("getvertion"));  // the tool's own commands are not logged
+  form_->disposeHidLink();
+  EXPECT_FALSE(form_->usbLogWindow);
+}
 
 TEST_F(CommandLayerTest, KeypadRevisionsAreShownOnlyForTheConnectionOnShow) {
   startTool();
