@@ -39,6 +39,7 @@
 #include "families/kit/unit_page_set.h"
 #include "families/pir/pir_family.h"
 #include "link/device_commands.h"
+#include "link/device_clock.h"
 #include "link/pin_request.h"
 #include "link/serial_port.h"
 #include "link/usb_drive.h"
@@ -450,6 +451,17 @@ class Form1 : public QMainWindow {
   std::unique_ptr<FamilyRegistry> familyRegistry;
   std::unique_ptr<FollowUpChains> followUps;  // timer10: the reply watchdog and the chains
   void timer10_Tick();
+
+  // ---- the device clock
+  void openClockSettings();  // the Date / Time window, modeless
+  // The window's setting to the shown connection's family: the drive and serial models and the
+  // managed devices by their own routines, the others by SetClockHID.
+  void applyClockSetting(const ClockSetting& setting);
+  void SetClockHID(const QString& year, const QString& month, const QString& day, const QString& hour,
+                   const QString& minute, int timeZone, bool daylight);
+  void ParseClockpacket(const char* data, int connectionId);
+  void ClockRefreshTimer_Tick();  // asks the USB device for its time again
+  void prepareDeviceClock();
 
   // ---- the SIM PIN request of the USB device
   void preparePinRequests();  // called by prepareFamilies: the families' replies reach it

@@ -22,6 +22,7 @@ void Form1::prepareFamilies() {
   // Each family adds its table to the registry here. The PIR units and controllers come first:
   // they make the drive families' access the Lumsey panel reads through as well.
   preparePinRequests();
+  prepareDeviceClock();
   preparePirAndControllers();
   preparePanels();
   prepareWireless();

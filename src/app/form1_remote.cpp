@@ -101,7 +101,9 @@ void Form1::wireRemoteParser(RemoteParser& parser) {
   connect(&parser, &RemoteParser::ParseRemoteTesselId, this, none);      // ParseTesselId
   connect(&parser, &RemoteParser::ParseServiceModeState, this, none);    // ParseServiceModeState
   connect(&parser, &RemoteParser::ParseTemperature, this, none);         // ParseTemperatureInfo
-  connect(&parser, &RemoteParser::ParseDevTime, this, none);             // ParseClockpacket
+  connect(&parser, &RemoteParser::ParseDevTime, this, [this](const QByteArray& reply, int connection) {
+    ParseClockpacket(reply.constData(), connection);
+  });
   connect(&parser, &RemoteParser::ParseSivetInfo, this, none);           // ParseSivetSettings
   connect(&parser, &RemoteParser::ParseBrodcast, this, none);            // ParseRFpacket
   connect(&parser, &RemoteParser::ParseTcpTempPacket, this, none);       // ParseTempSpacket

@@ -248,13 +248,13 @@ void Form1::CommandCLOCK_Click() {
     return;
   }
   if (shown.deviceType == Pelko) {
-    // Stand-in: the Pelko management tells whether its clock is enabled; until it exists the
-    // modem is never ready.
+    // A Pelko's management would tell whether its clock can be set; its protocol is not known,
+    // so its modem never counts as ready.
     showInformation(
         QStringLiteral("Unable to set device data and time until GSM Modem is not ready."));
     return;
   }
-  // Stand-in: the Date / Time window (ClockSettings) opens here, modeless.
+  openClockSettings();
 }
 
 void Form1::CommandDISCON_Click() {

@@ -37,7 +37,9 @@
 //   "getgprscfgstatus\r" (PIR units) -> "getgprscfgstatus:1\r\n" (go ahead), or with GPRS
 //                            active "getgprscfgstatus:0\r\n".
 //   "getptstatus\r" (Sorvi)  -> "getptstatus:1\r\n": the unit is ready for a configuration write.
-//   "setclock<y>.<m>.<d> <h>:<min>\r" -> nothing; the device keeps the time.
+//   "setclock<y>.<m>.<d> <h>:<min>[ tz:<z>]\r" -> nothing; the device keeps the time.
+//   "clock\r"              -> "clck <y>.<m>.<d> <h>:<min>:<s>\r\n": Options::clock, or the last time
+//                            set, with seconds 00.
 //   "geteventlog\r" (communicators) -> "rfilesize:<n>\r\n", then "logline:<entry>\r\n" for each
 //                            entry; n counts each entry's bytes and one line feed
 //                            (Options::eventLogAnnounced announces another n).
@@ -86,7 +88,8 @@ DeviceLogic::DeviceLogic(Options options, DeviceModel model)
     : options_(std::move(options)),
       model_(std::move(model)),
       marker_(endMarker(model_.family)),
-      triesLeft_(options_.passwordTries) {
+      triesLeft_(options_.passwordTries),
+      clock_(options_.clock) {
   const int size = options_.imageSize > 0 ? qMin(options_.imageSize, kMaxImageSize) : kDefaultImageSize;
   image_ = options_.image.isEmpty() ? patternImage(size, marker_, options_.imageCrc)
                                     : options_.image.left(kMaxImageSize);
@@ -132,6 +135,11 @@ DeviceLogic::Outcome DeviceLogic::handle(const QByteArray& command) {
   if (command == "writeiapbuf") return commit();
   if (command.startsWith("cfgpsw:") && asksLoginWithCfgpsw(model_.family)) return login(command.mid(7));
   if (command.startsWith("EnterPin:") && scenarioIs(kSimPin)) return simPin(command.mid(9));
+  if (command == "clock") return {{line("clck " + clock_)}};
+  if (command.startsWith("setclock") && !command.startsWith("setclock-")) {
+    clock_ = command.mid(8).split(' ').mid(0, 2).join(' ') + ":00";
+    return {};
+  }
   return familyCommand(command);
 }
 

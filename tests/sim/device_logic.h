@@ -88,6 +88,7 @@ class DeviceLogic {
   // Per connection.
   bool loggedIn_ = false;
   bool simPinTaken_ = false;
+  QByteArray clock_;  // the device's date and time as "clock\r" reports it
   int simPinWrong_ = 0;
   QByteArray pending_;
   QBitArray pendingWritten_;

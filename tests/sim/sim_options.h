@@ -29,6 +29,8 @@ struct Options {
   QString simPin = QStringLiteral("1234");  // "sim-pin": the PIN the SIM card takes
   int simPinTries = 3;                      // wrong PINs before the SIM card wants its PUK
 
+  QByteArray clock = "2026.01.02 03:04:05";  // the time "clock\r" reports until one is set
+
   int upTime = 3600;  // panels: the up-time the first "uptime\r" reports; each request counts
                       // one unit more (the tool asks once a second)
   int replyReportIntervalMs = 0;  // pace of reply reports; 0: back to back
