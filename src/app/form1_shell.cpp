@@ -19,6 +19,7 @@
 #include "core/prompts.h"
 #include "core/status_codes.h"
 #include "link/login.h"
+#include "link/identification.h"
 #include "link/status_table.h"
 #include "remote/remote_manager.h"
 #include "ui/shell/indication_management.h"
@@ -32,14 +33,12 @@ constexpr int kPreWriteTimeoutMs = 500;
 constexpr int kNorvelKeyLayout = 9;
 constexpr int kSorviStatusLayout = 5;
 
-enum DeviceType { Quist = 1, Lumsey = 2, Gaveth = 3, Brelt = 4, Vesk = 5, Tavel = 6, Mavrel = 7,
-                  Wendo = 8, Jeltra = 9, Dunvi = 10, Kembro = 12, Feskal = 13, Norvel = 14,
-                  Zelko = 15, Ulmar = 16, Pelko = 17, Caskor = 18, Sorvi = 19 };
 
 bool readOverHid(int pageType) {
   switch (pageType) {
-    case Tavel: case Mavrel: case Wendo: case Jeltra: case Dunvi: case Kembro: case Feskal:
-    case Norvel: case Zelko: case Ulmar: case Sorvi:
+    case DeviceTavel: case DeviceMavrel: case DeviceWendo: case DeviceJeltra: case DeviceDunvi:
+    case DeviceKembro: case DeviceFeskal: case DeviceNorvel: case DeviceZelko: case DeviceUlmar:
+    case DeviceSorvi:
       return true;
     default:
       return false;
@@ -184,11 +183,11 @@ void Form1::CommandREAD_Click() {
   // The USB-drive and serial devices are read by their own readers, which tell what fails. The
   // managed devices keep no configuration image to read.
   switch (shown.pageType) {
-    case Quist: quist_read_settings(); return;
-    case Lumsey: lumsey_read_settings(); return;
-    case Gaveth: gaveth_read_settings(); return;
-    case Brelt: MASSBrelt_read_settings(); return;
-    case Vesk: vesk_read_settings(); return;
+    case DeviceQuist: quist_read_settings(); return;
+    case DeviceLumsey: lumsey_read_settings(); return;
+    case DeviceGaveth: gaveth_read_settings(); return;
+    case DeviceBrelt: MASSBrelt_read_settings(); return;
+    case DeviceVesk: vesk_read_settings(); return;
     default: showInformation(Texts::CoNotSetMsg_str());
   }
 }
@@ -212,7 +211,7 @@ void Form1::CommandWRITE_Click() {
       timer3.start(kReidentifyTimeoutMs);
     return;
   }
-  if (usb && shown.deviceType == Norvel && shown.layoutIndex >= kNorvelKeyLayout) {
+  if (usb && shown.deviceType == DeviceNorvel && shown.layoutIndex >= kNorvelKeyLayout) {
     if (!hidCommands().CheckHidConnection()) return;
     // The passwords go into the command line: anything but digits would change the command.
     if (!isDevicePassword(FirstPassHID) ||
@@ -230,7 +229,7 @@ void Form1::CommandWRITE_Click() {
     }
     return;
   }
-  if (usb && shown.deviceType == Sorvi && shown.layoutIndex >= kSorviStatusLayout) {
+  if (usb && shown.deviceType == DeviceSorvi && shown.layoutIndex >= kSorviStatusLayout) {
     if (!hidCommands().CheckHidConnection()) return;
     if (hidCommands().WriteToHid(QByteArrayLiteral("getptstatus\r"))) {
       FlagReadOrWrite = 23;
@@ -247,7 +246,7 @@ void Form1::CommandCLOCK_Click() {
     showInformation(Texts::CoNotSetMsg_str());
     return;
   }
-  if (shown.deviceType == Pelko) {
+  if (shown.deviceType == DevicePelko) {
     // A Pelko's management would tell whether its clock can be set; its protocol is not known,
     // so its modem never counts as ready.
     showInformation(
@@ -274,7 +273,7 @@ void Form1::CommandLOG_Click() {
 }
 
 void Form1::DTmenuItem_Click() {
-  if (selectedRecord().pageType == Caskor) {
+  if (selectedRecord().pageType == DeviceCaskor) {
     // Stand-in: StartDiagnostic of the connection's Caskor management object.
     return;
   }
@@ -360,7 +359,7 @@ void Form1::showMenusForPage(int code) {
   setShown("clearEventsLogToolStripMenuItem", device.eventsLog);
   setShown("checkFirmwareToolStripMenuItem", device.firmwareCheck);
   setShown("smsToolStripMenuItem", device.sms);
-  if (code == Zelko) shell->toolStripProgressBar2()->hide();
+  if (code == DeviceZelko) shell->toolStripProgressBar2()->hide();
   const bool remoteLinked = SelectedDevicePage == kRemoteConnection &&
                             record(kRemoteConnection).linkState == LinkIdentified;
   shell->action(QStringLiteral("disconnectToolStripMenuItem"))->setEnabled(remoteLinked);
