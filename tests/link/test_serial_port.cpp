@@ -7,8 +7,6 @@
 #include <atomic>
 #include <cstring>
 #include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <string>
 #include <termios.h>
 #include <thread>
@@ -18,6 +16,7 @@
 #include "link/serial_hex.h"
 #include "link/serial_port.h"
 #include "support/program_folder_fixture.h"
+#include "support/pty_pair.h"
 
 namespace {
 
@@ -27,17 +26,13 @@ class SerialPortTest : public ProgramFolderTest {
  protected:
   void SetUp() override {
     ProgramFolderTest::SetUp();
-    char name[128] = {};
-    ASSERT_EQ(openpty(&master_, &slave_, name, nullptr, nullptr), 0);
-    slavePath_ = QString::fromLocal8Bit(name);
+    ASSERT_TRUE(pty_.ok());
     SerialSettings::COM_INDEX = 1;
     SerialSettings::BAUD_RATE = 9600;
   }
   void TearDown() override {
     if (responder_.joinable()) responder_.join();
     link_.close();
-    ::close(slave_);
-    ::close(master_);
     ProgramFolderTest::TearDown();
   }
 
@@ -45,17 +40,12 @@ class SerialPortTest : public ProgramFolderTest {
   // short pause between pieces.
   void respond(std::vector<std::string> pieces) {
     responder_ = std::thread([this, pieces = std::move(pieces)] {
-      std::string command;
-      char c = 0;
-      pollfd wait{master_, POLLIN, 0};
-      while (command.empty() || command.back() != '\r') {
-        if (::poll(&wait, 1, 3000) <= 0 || ::read(master_, &c, 1) != 1) return;
-        command += c;
-      }
+      const std::string command = pty_.readCommand();
+      if (command.empty()) return;
       received_ = command;
       for (const std::string& piece : pieces) {
         for (size_t sent = 0; sent < piece.size();) {
-          const ssize_t n = ::write(master_, piece.data() + sent, piece.size() - sent);
+          const ssize_t n = ::write(pty_.master(), piece.data() + sent, piece.size() - sent);
           if (n <= 0) return;
           sent += static_cast<size_t>(n);
         }
@@ -64,9 +54,8 @@ class SerialPortTest : public ProgramFolderTest {
     });
   }
 
-  int master_ = -1, slave_ = -1;
-  QString slavePath_;
-  SerialLink link_{[this] { return QStringList({QStringLiteral("/dev/ttyS-none"), slavePath_}); }};
+  PtyPair pty_;
+  SerialLink link_{[this] { return QStringList({QStringLiteral("/dev/ttyS-none"), pty_.slavePath()}); }};
   std::thread responder_;
   std::string received_;
   SerialLink::ReplyBuffer reply_{};
@@ -76,9 +65,9 @@ class SerialPortTest : public ProgramFolderTest {
 TEST_F(SerialPortTest, OpensTheChosenPortAt9600EightNoneOne) {
   SerialSettings::COM_INDEX = 2;
   ASSERT_EQ(link_.com_port(), 1);
-  EXPECT_EQ(link_.portPath(), slavePath_);
+  EXPECT_EQ(link_.portPath(), pty_.slavePath());
   termios line{};
-  ASSERT_EQ(tcgetattr(slave_, &line), 0);
+  ASSERT_EQ(tcgetattr(pty_.slave(), &line), 0);
   EXPECT_EQ(cfgetospeed(&line), B9600);
   EXPECT_EQ(line.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
   EXPECT_FALSE(line.c_cflag & PARENB);
@@ -88,7 +77,7 @@ TEST_F(SerialPortTest, OpensTheChosenPortAt9600EightNoneOne) {
   // Opening again while the link holds the port works: the old handle is closed first.
   SerialSettings::BAUD_RATE = 115200;
   ASSERT_EQ(link_.com_port(), 1);
-  ASSERT_EQ(tcgetattr(slave_, &line), 0);
+  ASSERT_EQ(tcgetattr(pty_.slave(), &line), 0);
   EXPECT_EQ(cfgetospeed(&line), B115200);
 }
 

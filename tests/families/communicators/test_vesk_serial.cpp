@@ -2,7 +2,6 @@
 // simulated Vesk plays the device on the master.
 #include <gtest/gtest.h>
 
-#include <pty.h>
 #include <unistd.h>
 
 #include <memory>
@@ -12,6 +11,7 @@
 #include "link/serial_port.h"
 #include "sim/vesk_serial_device.h"
 #include "support/program_folder_fixture.h"
+#include "support/pty_pair.h"
 
 namespace {
 
@@ -19,9 +19,7 @@ class VeskSerialTest : public ProgramFolderTest {
  protected:
   void SetUp() override {
     ProgramFolderTest::SetUp();
-    char name[128] = {};
-    ASSERT_EQ(openpty(&master_, &slave_, name, nullptr, nullptr), 0);
-    slavePath_ = QString::fromLocal8Bit(name);
+    ASSERT_TRUE(pty_.ok());
     SerialSettings::COM_INDEX = 1;
     SerialSettings::BAUD_RATE = 9600;
     clearStateBlock(*block_);
@@ -29,18 +27,15 @@ class VeskSerialTest : public ProgramFolderTest {
   void TearDown() override {
     device_.reset();
     link_.close();
-    ::close(slave_);
-    ::close(master_);
     ProgramFolderTest::TearDown();
   }
   void startDevice(bool silent = false) {
-    device_ = std::make_unique<sim::VeskSerialDevice>(master_, "1.20.0", silent);
+    device_ = std::make_unique<sim::VeskSerialDevice>(pty_.master(), "1.20.0", silent);
   }
   ConnectionRecord& usb() { return block_->connections[kUsbConnection]; }
 
-  int master_ = -1, slave_ = -1;
-  QString slavePath_;
-  SerialLink link_{[this] { return QStringList{slavePath_}; }};
+  PtyPair pty_;
+  SerialLink link_{[this] { return QStringList{pty_.slavePath()}; }};
   std::unique_ptr<buffer> block_ = std::make_unique<buffer>();
   std::unique_ptr<RawImageRecord> record_ = std::make_unique<RawImageRecord>();
   VeskSerial vesk_{*block_, link_, *record_};

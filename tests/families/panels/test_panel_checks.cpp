@@ -10,8 +10,7 @@
 
 #include <cstring>
 #include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -23,6 +22,7 @@
 #include "families/panels/panel_pages.h"
 #include "link/version_tables.h"
 #include "support/program_folder_fixture.h"
+#include "support/pty_pair.h"
 #include "support/recording_prompts.h"
 
 namespace {
@@ -141,8 +141,6 @@ class LumseyTest : public ShippedTablesTest {
   void TearDown() override {
     if (responder.joinable()) responder.join();
     serial.close();
-    if (master >= 0) ::close(master);
-    if (slave >= 0) ::close(slave);
     ProgramFolderTest::TearDown();
   }
   // A drive of the Lumsey's size holding its two files.
@@ -156,21 +154,16 @@ class LumseyTest : public ShippedTablesTest {
   }
   // A pseudo-terminal plays the panel: each command gets its reply.
   void plugSerial(std::vector<std::string> replies) {
-    char name[128] = {};
-    ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
-    ports = {QString::fromLocal8Bit(name)};
+    pty.emplace();
+    ASSERT_TRUE(pty->ok());
+    ports = {pty->slavePath()};
     SerialSettings::COM_INDEX = 1;
     responder = std::thread([this, replies = std::move(replies)] {
       for (const std::string& reply : replies) {
-        std::string command;
-        char c = 0;
-        pollfd wait{master, POLLIN, 0};
-        while (command.empty() || command.back() != '\r') {
-          if (::poll(&wait, 1, 3000) <= 0 || ::read(master, &c, 1) != 1) return;
-          command += c;
-        }
+        const std::string command = pty->readCommand();
+        if (command.empty()) return;
         commands.push_back(command.size() > 40 ? command.substr(0, 40) : command);
-        if (::write(master, reply.data(), reply.size()) < 0) return;
+        if (::write(pty->master(), reply.data(), reply.size()) < 0) return;
       }
     });
   }
@@ -184,7 +177,7 @@ class LumseyTest : public ShippedTablesTest {
   LumseyHost host;
   LumseyPanel lumsey{block, driveAccess, serial, host};
   RecordingPrompts shown;
-  int master = -1, slave = -1;
+  std::optional<PtyPair> pty;  // opened by plugSerial
   std::thread responder;
   std::vector<std::string> commands;
 };
