@@ -72,7 +72,7 @@ void HidCommandLayer::deviceFound() {
   window_.showUsbPanelState(LinkWindow::UsbConnected);
   window_.showUsbStatusLabel(true, window_.text("Connected_str", QStringLiteral("Connected")).toUpper());
   state_.connections[kUsbConnection].deviceType = DeviceNone;
-  shownDevice_.clear();
+  shownType_ = DeviceNone;
   WriteToHid(kVersionRequest);
   link_.RunRespondTimer(true);
 }
@@ -85,7 +85,7 @@ void HidCommandLayer::deviceLost() {
       false, window_.text("notConnected_str", QStringLiteral("NOT CONNECTED")).toUpper());
   link_.RunRespondTimer(false);
   askAgainTimer_.stop();
-  shownDevice_.clear();
+  shownType_ = DeviceNone;
   window_.dropPendingAction();
 
   ConnectionRecord& usb = state_.connections[kUsbConnection];
@@ -177,13 +177,14 @@ void HidCommandLayer::SwitchToDeviceParsers(const char* text) {
 
 void HidCommandLayer::showIdentifiedDevice() {
   const ConnectionRecord& usb = state_.connections[kUsbConnection];
-  if (usb.linkState != LinkIdentified) return;
-  const QByteArray firmware(usb.firmwareText, int(qstrnlen(usb.firmwareText, sizeof usb.firmwareText)));
-  if (firmware.isEmpty()) return;
-  const QByteArray shown = QByteArray::number(usb.deviceType) + ' ' + firmware;
-  if (shown == shownDevice_) return;
-  shownDevice_ = shown;
-  window_.showIdentifiedDevice(modelName(usb), QString::fromLatin1(firmware));
+  // Runs after every reply, dump lines included: nothing is built unless the device changed.
+  if (usb.linkState != LinkIdentified || usb.firmwareText[0] == '\0') return;
+  if (usb.deviceType == shownType_ && qstrncmp(usb.firmwareText, shownFirmware_.constData(),
+                                               sizeof usb.firmwareText) == 0)
+    return;
+  shownType_ = usb.deviceType;
+  shownFirmware_ = QByteArray(usb.firmwareText, int(qstrnlen(usb.firmwareText, sizeof usb.firmwareText)));
+  window_.showIdentifiedDevice(modelName(usb), QString::fromLatin1(shownFirmware_));
 }
 
 void HidCommandLayer::registerFamilyParser(int deviceType, FamilyParser parser) {

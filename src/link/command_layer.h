@@ -65,5 +65,6 @@ class HidCommandLayer final : public QObject, public DeviceCommands {
   std::array<FamilyParser, kDeviceTypeCount> parsers_;
   DiagnosticCheck diagnosticCheck_;
   QTimer askAgainTimer_;
-  QByteArray shownDevice_;  // the type and firmware last shown, empty for none
+  int shownType_ = DeviceNone;  // the device type and firmware last shown
+  QByteArray shownFirmware_;
 };

@@ -8,7 +8,7 @@
 
 namespace {
 
-class FirmwareStatusTest : public ProgramFolderTest {
+class SorviFirmwareTest : public ProgramFolderTest {
  protected:
   void SetUp() override {
     ProgramFolderTest::SetUp();
@@ -17,7 +17,7 @@ class FirmwareStatusTest : public ProgramFolderTest {
   }
 };
 
-TEST_F(FirmwareStatusTest, ADownloadStepNamesAKnownSorviFirmwareOnlyWhenItsTableHoldsIt) {
+TEST_F(SorviFirmwareTest, ADownloadStepNamesAKnownSorviFirmwareOnlyWhenItsTableHoldsIt) {
   Form1 window;
   ConnectionRecord& usb = window.record(kUsbConnection);
   const struct {

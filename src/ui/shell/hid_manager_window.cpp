@@ -85,7 +85,7 @@ void HidManagerWindow::ShowManagerWindow() {
 void HidManagerWindow::LogEntrie(const QString& text) {
   if (text == QLatin1String(kClear)) {
     richTextBox1_->clear();
-    ShowMessage(entryFor(words_.value(QStringLiteral("Log Cleared"), QStringLiteral("Log Cleared")), false));
+    ShowMessage(entryFor(word("Log Cleared"), false));
     return;
   }
   ShowMessage(entryFor(text, false));
@@ -125,7 +125,7 @@ void HidManagerWindow::Print(const QString& entry) {
                      .toUtf8());
     richTextBox1_->setPlainText(QStringLiteral("Saving to file..."));
     richTextBox1_->moveCursor(QTextCursor::End);
-    richTextBox1_->insertPlainText(words_.value(QStringLiteral("Log Cleared"), QStringLiteral("Log Cleared")) +
+    richTextBox1_->insertPlainText(word("Log Cleared") +
                                    QStringLiteral("...\n"));
   }
   const bool advanced = entry.startsWith(QLatin1String(kAdvancedMark));
@@ -146,20 +146,20 @@ void HidManagerWindow::button4_Click() {
   button4_->hide();
   button10_->show();
   AdvancedLogEnabled = true;
-  LogEntrie(words_.value(QStringLiteral("Advanced Log Enabled."), QStringLiteral("Advanced Log Enabled.")));
+  LogEntrie(word("Advanced Log Enabled."));
 }
 
 void HidManagerWindow::button10_Click() {
   button10_->hide();
   button4_->show();
   AdvancedLogEnabled = false;
-  LogEntrie(words_.value(QStringLiteral("Advanced Log Disabled."), QStringLiteral("Advanced Log Disabled.")));
+  LogEntrie(word("Advanced Log Disabled."));
 }
 
 void HidManagerWindow::button9_Click() {
   button9_->hide();
   button2_->show();
-  appendLine(entryFor(words_.value(QStringLiteral("Log Disabled"), QStringLiteral("Log Disabled")), false));
+  appendLine(entryFor(word("Log Disabled"), false));
   AddLogEnabled = false;
   button10_->setEnabled(false);
   button4_->setEnabled(false);
@@ -169,7 +169,7 @@ void HidManagerWindow::button2_Click() {
   button2_->hide();
   button9_->show();
   AddLogEnabled = true;
-  appendLine(entryFor(words_.value(QStringLiteral("Log Enabled"), QStringLiteral("Log Enabled")), false));
+  appendLine(entryFor(word("Log Enabled"), false));
   button10_->setEnabled(true);
   button4_->setEnabled(true);
 }
@@ -184,7 +184,7 @@ void HidManagerWindow::button5_Click() {
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
   file.write(richTextBox1_->toPlainText().toUtf8());
   file.close();
-  LogEntrie(words_.value(QStringLiteral("Log saved to file."), QStringLiteral("Log saved to file.")));
+  LogEntrie(word("Log saved to file."));
 }
 
 void HidManagerWindow::button6_Click() { LogEntrie(QLatin1String(kClear)); }
@@ -203,10 +203,12 @@ QStringList HidManagerWindow::translatedWords() {
           QStringLiteral("Clear Log"),            QStringLiteral("Save Log As...")};
 }
 
+QString HidManagerWindow::word(const char* english) const {
+  const QString text = QString::fromLatin1(english);
+  return words_.value(text, text);
+}
+
 void HidManagerWindow::setTexts() {
-  const auto word = [this](const char* english) {
-    return words_.value(QString::fromLatin1(english), QString::fromLatin1(english));
-  };
   setWindowTitle(word("Admin Panel"));
   findChild<QLabel*>(QStringLiteral("headerLabel"))->setText(word("USB Connection Management"));
   const std::pair<QToolButton*, const char*> tips[] = {

@@ -59,6 +59,7 @@ class HidManagerWindow : public QWidget {
   void Print(const QString& entry);
   void appendLine(const QString& text);
   void setTexts();
+  QString word(const char* english) const;  // its translation, or the English text
 
   QMutex mutex_;
   QStringList messages_;

@@ -2,8 +2,6 @@
 // simulated Vesk plays the device on the master.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <memory>
 
 #include "core/state_block.h"

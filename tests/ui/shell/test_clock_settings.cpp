@@ -58,7 +58,6 @@ TEST(ClockSettingsWindow, AllBoxesEmptySendsNothingAndTheWindowStays) {
   EXPECT_EQ(shown.captions.value(0), "Error");
   EXPECT_TRUE(window.isVisible());
   // Without the zone controls no zone goes with the setting.
-  window.yearBox()->setText("2027");
   std::optional<ClockSetting> set;
   ClockSettings other(false, [&](const ClockSetting& s) { set = s; });
   other.SetClock_Click();

@@ -81,6 +81,22 @@ TEST_F(HidManagerWindowTest, PastTwoThousandLinesTheViewGoesToTheDaysFileAndStar
   EXPECT_TRUE(saved.contains(" line 1999\n"));
 }
 
+TEST_F(HidManagerWindowTest, SaveWritesTheViewToTheChosenFileAndSaysSo) {
+  window.ShowMessage(HidManagerWindow::entryFor("Read OK", false, QTime(8, 1, 2)));
+  shown();
+  const QString chosen = path(QStringLiteral("saved.txt"));
+  window.chooseSaveFile = [&] { return chosen; };
+  window.button5_Click();
+  QFile file(chosen);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("08:01:02 Read OK\n"));
+  const QString afterSave = shown();
+  EXPECT_TRUE(afterSave.endsWith(" Log saved to file.\n"));
+  window.chooseSaveFile = [] { return QString(); };  // the dialog cancelled
+  window.button5_Click();
+  EXPECT_EQ(shown(), afterSave);
+}
+
 TEST_F(HidManagerWindowTest, TranslationsReachTheTitleTheHeaderAndTheWindowsOwnWords) {
   window.RenewWindowText({{"Admin Panel", "Tvarkymas"}, {"Log Cleared", "Isvalyta"}, {"Clear Log", "Isvalyti"}});
   EXPECT_EQ(window.windowTitle(), "Tvarkymas");
