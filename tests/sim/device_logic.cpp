@@ -87,6 +87,7 @@ QStringList scenarioNames() {
 DeviceLogic::DeviceLogic(Options options, DeviceModel model)
     : options_(std::move(options)),
       model_(std::move(model)),
+      files_(options_.files),
       marker_(endMarker(model_.family)),
       triesLeft_(options_.passwordTries),
       clock_(options_.clock) {
@@ -140,6 +141,7 @@ DeviceLogic::Outcome DeviceLogic::handle(const QByteArray& command) {
     clock_ = command.mid(8).split(' ').mid(0, 2).join(' ') + ":00";
     return {};
   }
+  if (auto replies = files_.handle(command, model_)) return {*replies};
   return familyCommand(command);
 }
 

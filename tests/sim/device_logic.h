@@ -79,6 +79,7 @@ class DeviceLogic {
 
   Options options_;
   DeviceModel model_;
+  DeviceFilesSim files_;
   QByteArray marker_;
   mutable QMutex imageMutex_;
   QByteArray image_;
