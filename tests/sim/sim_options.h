@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "sim_device_files.h"
+#include "sim_voice_options.h"
 
 namespace sim {
 
@@ -43,6 +44,7 @@ struct Options {
   qint64 eventLogAnnounced = -1;
 
   DeviceFilesOptions files;  // the logs the device keeps (sim_device_files.h)
+  VoiceFlashOptions voice;  // the Norvel's, Jeltra's and Kembro's voice flash
 };
 
 }  // namespace sim
