@@ -36,8 +36,6 @@ enum : int32_t {
 
   // The event database and the log files.
   ReadingDatabase = 17,
-  DatabaseRead = 23,
-  DatabaseWritten = 28,
   ReadingLog = 51,
   LogCleared = 18,
   ClearingLog = 36,
