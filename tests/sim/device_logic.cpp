@@ -1,5 +1,6 @@
 #include "device_logic.h"
 #include "sim_formats_communicator.h"
+#include "sim_server.h"
 
 #include <QMutexLocker>
 
@@ -48,6 +49,8 @@
 //   Scenario "sim-pin": the version reply is followed by "SIM_PIN_ENTER\r\n"; "EnterPin:<pin>;\r"
 //                            -> "EnterPin:OK\r\n" for Options::simPin, else "WrongPin\r\n", and
 //                            after Options::simPinTries wrong ones "ENTER_PUK\r\n".
+//   A diagnostic request (stuffed cipher text ending 0x0D) -> the diagnostic service of
+//                            sim_diagnostic_device.h: its answer, 0x0D and "\n".
 //   Anything else gets no reply.
 //
 // The image: bytes of a fixed pattern, then (Options::imageCrc) the CRC-16/ARC of all bytes
@@ -87,6 +90,7 @@ QStringList scenarioNames() {
 DeviceLogic::DeviceLogic(Options options, DeviceModel model)
     : options_(std::move(options)),
       model_(std::move(model)),
+      diagnostic_(options_.diagnostic),
       marker_(endMarker(model_.family)),
       triesLeft_(options_.passwordTries),
       clock_(options_.clock) {
@@ -94,6 +98,11 @@ DeviceLogic::DeviceLogic(Options options, DeviceModel model)
   image_ = options_.image.isEmpty() ? patternImage(size, marker_, options_.imageCrc)
                                     : options_.image.left(kMaxImageSize);
   clearPendingWrite();
+}
+
+QString DeviceLogic::shown(const QByteArray& command) const {
+  const QString request = diagnostic_.describe(command);
+  return request.isEmpty() ? maskedCommand(command) : request;
 }
 
 QByteArray DeviceLogic::storedImage() const {
@@ -123,6 +132,7 @@ bool DeviceLogic::faultNow() {
 
 DeviceLogic::Outcome DeviceLogic::handle(const QByteArray& command) {
   if (scenarioIs(kSilent) && faultNow()) return {};
+  if (auto answers = diagnostic_.handle(command)) return {*answers};
   if (command == "getvertion") {
     if (scenarioIs(kStarting) && faultNow()) return {{line(model_.word + " STARTED")}};
     return withNotices({{line(model_.word + " V" + model_.firmware.toLatin1())}});

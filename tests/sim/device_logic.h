@@ -2,6 +2,7 @@
 
 #include "config_image.h"
 #include "device_models.h"
+#include "sim_diagnostic_device.h"
 #include "sim_options.h"
 
 #include <QBitArray>
@@ -49,6 +50,8 @@ class DeviceLogic {
   void connectionClosed();  // what a device forgets when it loses power: login, unsent lines
   QByteArray storedImage() const;
   const DeviceModel& model() const { return model_; }
+  // A command as the device's log prints it: a diagnostic request decoded, others masked.
+  QString shown(const QByteArray& command) const;
 
  private:
   Outcome familyCommand(const QByteArray& command);
@@ -79,6 +82,7 @@ class DeviceLogic {
 
   Options options_;
   DeviceModel model_;
+  DiagnosticDevice diagnostic_;
   QByteArray marker_;
   mutable QMutex imageMutex_;
   QByteArray image_;
