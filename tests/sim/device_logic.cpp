@@ -51,6 +51,7 @@
 //                            after Options::simPinTries wrong ones "ENTER_PUK\r\n".
 //   A diagnostic request (stuffed cipher text ending 0x0D) -> the diagnostic service of
 //                            sim_diagnostic_device.h: its answer, 0x0D and "\n".
+//   "getflash:" and "datawr:" (voice flash): see sim_voice.h.
 //   Anything else gets no reply.
 //
 // The image: bytes of a fixed pattern, then (Options::imageCrc) the CRC-16/ARC of all bytes
@@ -91,6 +92,7 @@ DeviceLogic::DeviceLogic(Options options, DeviceModel model)
     : options_(std::move(options)),
       model_(std::move(model)),
       diagnostic_(options_.diagnostic),
+      voice_(options_.voice, model_.family),
       marker_(endMarker(model_.family)),
       triesLeft_(options_.passwordTries),
       clock_(options_.clock) {
@@ -133,6 +135,7 @@ bool DeviceLogic::faultNow() {
 DeviceLogic::Outcome DeviceLogic::handle(const QByteArray& command) {
   if (scenarioIs(kSilent) && faultNow()) return {};
   if (auto answers = diagnostic_.handle(command)) return {*answers};
+  if (auto voice = voice_.handle(command)) return {*voice};
   if (command == "getvertion") {
     if (scenarioIs(kStarting) && faultNow()) return {{line(model_.word + " STARTED")}};
     return withNotices({{line(model_.word + " V" + model_.firmware.toLatin1())}});

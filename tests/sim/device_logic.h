@@ -4,6 +4,7 @@
 #include "device_models.h"
 #include "sim_diagnostic_device.h"
 #include "sim_options.h"
+#include "sim_voice.h"
 
 #include <QBitArray>
 #include <QByteArray>
@@ -52,6 +53,7 @@ class DeviceLogic {
   const DeviceModel& model() const { return model_; }
   // A command as the device's log prints it: a diagnostic request decoded, others masked.
   QString shown(const QByteArray& command) const;
+  const VoiceFlash& voiceFlash() const { return voice_; }
 
  private:
   Outcome familyCommand(const QByteArray& command);
@@ -83,6 +85,7 @@ class DeviceLogic {
   Options options_;
   DeviceModel model_;
   DiagnosticDevice diagnostic_;
+  VoiceFlash voice_;
   QByteArray marker_;
   mutable QMutex imageMutex_;
   QByteArray image_;

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "sim_diagnostic_options.h"
+#include "sim_voice_options.h"
 
 namespace sim {
 
@@ -43,6 +44,7 @@ struct Options {
   qint64 eventLogAnnounced = -1;
 
   DiagnosticOptions diagnostic;  // the diagnostic service over USB
+  VoiceFlashOptions voice;  // the Norvel's, Jeltra's and Kembro's voice flash
 };
 
 }  // namespace sim
