@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "sim_device_files.h"
+#include "sim_diagnostic_options.h"
 #include "sim_voice_options.h"
 
 namespace sim {
@@ -44,6 +45,7 @@ struct Options {
   qint64 eventLogAnnounced = -1;
 
   DeviceFilesOptions files;  // the logs the device keeps (sim_device_files.h)
+  DiagnosticOptions diagnostic;  // the diagnostic service over USB
   VoiceFlashOptions voice;  // the Norvel's, Jeltra's and Kembro's voice flash
 };
 
