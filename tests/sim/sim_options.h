@@ -6,6 +6,7 @@
 
 #include "sim_device_files.h"
 #include "sim_diagnostic_options.h"
+#include "sim_live_options.h"
 #include "sim_voice_options.h"
 
 namespace sim {
@@ -47,6 +48,7 @@ struct Options {
   DeviceFilesOptions files;  // the logs the device keeps (sim_device_files.h)
   DiagnosticOptions diagnostic;  // the diagnostic service over USB
   VoiceFlashOptions voice;  // the Norvel's, Jeltra's and Kembro's voice flash
+  LiveOptions live;         // the LAN module, the polled values, service mode, notices
 };
 
 }  // namespace sim
