@@ -1,5 +1,6 @@
 #include "device_logic.h"
 #include "sim_formats_communicator.h"
+#include "version_rows.h"
 
 #include <QMutexLocker>
 
@@ -90,7 +91,8 @@ DeviceLogic::DeviceLogic(Options options, DeviceModel model)
       marker_(endMarker(model_.family)),
       triesLeft_(options_.passwordTries),
       clock_(options_.clock) {
-  const int size = options_.imageSize > 0 ? qMin(options_.imageSize, kMaxImageSize) : kDefaultImageSize;
+  const int size = options_.imageSize > 0 ? qMin(options_.imageSize, kMaxImageSize)
+                                          : defaultImageSize(options_, model_);
   image_ = options_.image.isEmpty() ? patternImage(size, marker_, options_.imageCrc)
                                     : options_.image.left(kMaxImageSize);
   clearPendingWrite();
