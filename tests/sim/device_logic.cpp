@@ -1,6 +1,7 @@
 #include "device_logic.h"
 #include "sim_formats_communicator.h"
 #include "sim_server.h"
+#include "version_rows.h"
 
 #include <QMutexLocker>
 
@@ -93,10 +94,12 @@ DeviceLogic::DeviceLogic(Options options, DeviceModel model)
       model_(std::move(model)),
       diagnostic_(options_.diagnostic),
       voice_(options_.voice, model_.family),
+      live_(options_.live),
       marker_(endMarker(model_.family)),
       triesLeft_(options_.passwordTries),
       clock_(options_.clock) {
-  const int size = options_.imageSize > 0 ? qMin(options_.imageSize, kMaxImageSize) : kDefaultImageSize;
+  const int size = options_.imageSize > 0 ? qMin(options_.imageSize, kMaxImageSize)
+                                          : defaultImageSize(options_, model_);
   image_ = options_.image.isEmpty() ? patternImage(size, marker_, options_.imageCrc)
                                     : options_.image.left(kMaxImageSize);
   clearPendingWrite();
@@ -133,9 +136,16 @@ bool DeviceLogic::faultNow() {
 }
 
 DeviceLogic::Outcome DeviceLogic::handle(const QByteArray& command) {
+  Outcome outcome = answered(command);
+  if (!(scenarioIs(kSilent) && options_.scenarioTimes <= 0)) outcome.replies += live_.noticesAfter(command);
+  return outcome;
+}
+
+DeviceLogic::Outcome DeviceLogic::answered(const QByteArray& command) {
   if (scenarioIs(kSilent) && faultNow()) return {};
   if (auto answers = diagnostic_.handle(command)) return {*answers};
   if (auto voice = voice_.handle(command)) return {*voice};
+  if (auto live = live_.handle(command)) return {*live};
   if (command == "getvertion") {
     if (scenarioIs(kStarting) && faultNow()) return {{line(model_.word + " STARTED")}};
     return withNotices({{line(model_.word + " V" + model_.firmware.toLatin1())}});
