@@ -40,6 +40,13 @@ CommunicatorPageSet::CommunicatorPageSet(QWidget* parent) : QTabWidget(parent) {
   };
 }
 
+// A page becomes a child of the tab widget when it is first shown; the ones never shown are
+// still this set's to delete.
+CommunicatorPageSet::~CommunicatorPageSet() {
+  for (QWidget* page : std::initializer_list<QWidget*>{vesk_, wendo_, zelko_, eventsLog_})
+    if (!page->parent()) delete page;
+}
+
 QWidget* CommunicatorPageSet::pageOf(Model model) const {
   switch (model) {
     case Model::Vesk: return vesk_;

@@ -19,6 +19,7 @@ class CommunicatorPageSet : public QTabWidget {
   enum class Model { Vesk, Wendo, Zelko };
 
   explicit CommunicatorPageSet(QWidget* parent = nullptr);
+  ~CommunicatorPageSet() override;
 
   // Shows the model's summary page; the events log tab only for Wendo and Zelko.
   void showModel(Model model, bool eventsLogShown);
