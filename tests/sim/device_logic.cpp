@@ -1,5 +1,6 @@
 #include "device_logic.h"
 #include "sim_formats_communicator.h"
+#include "sim_write_scenarios.h"
 
 #include <QMutexLocker>
 
@@ -79,9 +80,9 @@ bool isUpperHex(const QByteArray& text) {
 }  // namespace
 
 QStringList scenarioNames() {
-  return {kClockNotSet, kSilent,    kStarting,      kShortDump,   kLongDump,     kWrongEndMarker, kBadHexDump,
+  return QStringList{kClockNotSet, kSilent,    kStarting,      kShortDump,   kLongDump,     kWrongEndMarker, kBadHexDump,
           kOversizedDump, kWriteError, kCommitBusy,  kCfgErr,      kCrcError,       kNoAck,
-          kPullMidRead,   kPullMidWrite, kWrongPassword, kGprsActive, kSimPin};
+          kPullMidRead,   kPullMidWrite, kWrongPassword, kGprsActive, kSimPin} + writeScenarioNames();
 }
 
 DeviceLogic::DeviceLogic(Options options, DeviceModel model)
@@ -123,6 +124,7 @@ bool DeviceLogic::faultNow() {
 
 DeviceLogic::Outcome DeviceLogic::handle(const QByteArray& command) {
   if (scenarioIs(kSilent) && faultNow()) return {};
+  if (std::optional<Outcome> scenario = writeScenario(command)) return *scenario;
   if (command == "getvertion") {
     if (scenarioIs(kStarting) && faultNow()) return {{line(model_.word + " STARTED")}};
     return withNotices({{line(model_.word + " V" + model_.firmware.toLatin1())}});
