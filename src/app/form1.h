@@ -431,8 +431,9 @@ class Form1 : public QMainWindow {
   bool RunAutoUpdateCheck = false;
 
   // ---- the window's timers, none running until start-up or an operation starts it
-  QTimer timer2, timer3, timer8, timer10, timer11, timer12, IniTimer, AutoRequestTimer,
-      ClockRefreshTimer, WriteHidTimer, requestBusyTimer;
+  QTimer timer2, timer3, timer8, timer11, timer12, IniTimer, AutoRequestTimer, ClockRefreshTimer,
+      WriteHidTimer, requestBusyTimer;
+  ReplyWatchTimer timer10;
 
   ConnectionRecord& record(int connection) { return buf99->connections[connection]; }
   ConnectionRecord& selectedRecord() { return record(SelectedDevicePage); }

@@ -85,7 +85,8 @@ void Form1::preparePanels() {
   familyRegistry->add(AlarmPanels::kMavrel, alarmPanels->mavrelTable());
   familyRegistry->add(AlarmPanels::kNorvel, alarmPanels->norvelTable());
   for (const int type : {AlarmPanels::kMavrel, AlarmPanels::kNorvel})
-    followUps->add(type, [this] { alarmPanels->followUpStep(); });
+    followUps->add(type, {[this] { alarmPanels->followUpStep(); }, [this] { alarmPanels->finishFollowUps(true); },
+                          [this] { return alarmPanels->followUpAwaitsLan(); }});
 
   TransferFamily lumsey;
   lumsey.validate = [] { return true; };

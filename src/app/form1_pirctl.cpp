@@ -81,7 +81,7 @@ class Form1::PirControllerSide final : public PirHost,
   void ManageTelFormatForDevice() override { window_.ManageTelFormatForDevice(); }
   void startFollowUpChain(int step, int intervalMs) override {
     window_.FlAdditionalMod = step;
-    window_.timer10.start(intervalMs);
+    window_.timer10.arm(ReplyWatchTimer::Waiter::Chain, intervalMs);
   }
   void enableAutoRequest() override { window_.AutoRequestTimer.start(); }
   void expectRestart() override { window_.bootModeOn = 1; }

@@ -44,6 +44,12 @@ enum : int32_t {
   ReceivingLog = 55,
   LogSaved = 56,  // the log is read and kept as a new .csv file
 
+  // The user lists.
+  DatabaseRead = 23,
+  DatabaseWritten = 28,
+  UserListSaved = 29,     // "Save OK.": exported to a file
+  UserListLoaded = 30,    // imported from a file
+
   // The voice files in the device's memory.
   CheckingAudio = 41,
   WritingAudio = 45,

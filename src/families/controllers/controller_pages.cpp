@@ -1,12 +1,41 @@
 #include "families/controllers/controller_pages.h"
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyledItemDelegate>
+
 #include "core/prompts.h"
 #include "link/identification.h"
+#include "records/user_grid_model.h"
+#include "texts/texts.h"
 #include "ui_audio_files_page.h"
 #include "ui_users_page.h"
 
 namespace {
 bool keepsUserRecords(int pageType) { return pageType == DeviceDunvi || pageType == DeviceFeskal; }
+
+// Cells are typed within their column's limit; the output is chosen, not typed.
+class UserCellEditor final : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    if (index.column() == UserGrid::RelayNr) {
+      auto* choice = new QComboBox(parent);
+      choice->addItems({QStringLiteral("1"), QStringLiteral("2"), Texts::both_str()});
+      return choice;
+    }
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    const auto* model = qobject_cast<const UserGridModel*>(index.model());
+    if (auto* line = qobject_cast<QLineEdit*>(editor); line && model && model->inputLimit(index.column()) > 0)
+      line->setMaxLength(model->inputLimit(index.column()));
+    return editor;
+  }
+};
+
+// Columns no layout shows: the table keeps them for the records' sake.
+constexpr int kNeverShown[] = {UserGrid::Column1, UserGrid::SchedulerMask, UserGrid::DeleteTime,
+                               UserGrid::RecordIndex};
 }  // namespace
 
 UsersPage::UsersPage(buffer& block, std::function<int()> selectedPage,
@@ -20,11 +49,31 @@ UsersPage::UsersPage(buffer& block, std::function<int()> selectedPage,
   connect(ui_->button51, &QPushButton::clicked, this, &UsersPage::button51_Click);
   connect(ui_->button38, &QPushButton::clicked, this, &UsersPage::button38_Click);
   connect(ui_->button39, &QPushButton::clicked, this, &UsersPage::button39_Click);
+  connect(ui_->button106, &QPushButton::clicked, this, &UsersPage::button106_Click);
+  connect(ui_->button107, &QPushButton::clicked, this, &UsersPage::button107_Click);
+  ui_->dataGridView1->setItemDelegate(new UserCellEditor(ui_->dataGridView1));
+  ui_->InfoMsg_str->setText(Texts::InfoMsg_str());
+  ui_->InfoPic_pic->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16));
 }
 
 UsersPage::~UsersPage() = default;
 
 QPushButton* UsersPage::saveToDeviceButton() const { return ui_->button36; }
+
+void UsersPage::showGrid(UserGridModel* model) {
+  ui_->dataGridView1->setModel(model);
+  for (const int column : kNeverShown) ui_->dataGridView1->setColumnHidden(column, true);
+  for (int column = UserGrid::StartTimeYear; column < UserGrid::kColumnCount; ++column)
+    ui_->dataGridView1->setColumnHidden(column, !switches_.UdatabaseModified);
+}
+
+QTableView* UsersPage::dataGridView1() const { return ui_->dataGridView1; }
+QList<QPushButton*> UsersPage::databaseButtons() const {
+  return {ui_->button36, ui_->button50, ui_->button51, ui_->button38, ui_->button106, ui_->button107, ui_->button39};
+}
+QLabel* UsersPage::InfoMsg_str() const { return ui_->InfoMsg_str; }
+QLabel* UsersPage::InfoPic_pic() const { return ui_->InfoPic_pic; }
+QLabel* UsersPage::ConnectionStatus_label() const { return ui_->ConnectionStatus_label; }
 
 // Without a device the button tells so, and the page stops offering what needs one.
 bool UsersPage::linkIsSet() {

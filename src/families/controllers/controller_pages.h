@@ -12,8 +12,11 @@ namespace Ui {
 class UsersPage;
 class AudioFilesPage;
 }  // namespace Ui
+class QLabel;
 class QPushButton;
 class QTabWidget;
+class QTableView;
+class UserGridModel;
 
 // What the Users page's buttons hand over to: the user lists and the user database window.
 class UserListActions {
@@ -33,6 +36,8 @@ class UserListActions {
   virtual void brelt_remove_number() {}
   virtual void brelt_delete_all_numbers() {}
   virtual void findUser() {}
+  virtual void button106_Click() {}  // "Load From File..."
+  virtual void button107_Click() {}  // "Save To File..."
 };
 
 // The controllers' "Users" page: its buttons and where each one goes.
@@ -50,8 +55,21 @@ class UsersPage : public QWidget {
   void button51_Click() { actions_.brelt_remove_number(); }
   void button38_Click() { actions_.brelt_delete_all_numbers(); }
   void button39_Click() { actions_.findUser(); }
+  void button106_Click() { actions_.button106_Click(); }
+  void button107_Click() { actions_.button107_Click(); }
 
   QPushButton* saveToDeviceButton() const;
+
+  // The grid shows this table: the shown user database window's, or the older list's. Its input
+  // limits hold while a cell is edited, and the output column offers "1", "2" and `both_str`.
+  void showGrid(UserGridModel* model);
+  QTableView* dataGridView1() const;
+  // The controls the user database window drives, in its order: "Save To Device", "Add",
+  // "Remove Selected", "Remove All", "Load From File...", "Save To File...", "Find".
+  QList<QPushButton*> databaseButtons() const;
+  QLabel* InfoMsg_str() const;
+  QLabel* InfoPic_pic() const;
+  QLabel* ConnectionStatus_label() const;
 
  private:
   bool linkIsSet();

@@ -1,10 +1,15 @@
 // The controllers' Users page buttons and the Audio Files page.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 
 #include "families/controllers/controller_pages.h"
+#include "records/user_grid_model.h"
 #include "support/recording_prompts.h"
 
 namespace {
@@ -64,6 +69,57 @@ TEST(UsersPageTest, EachButtonGoesWhereThePageAndTheLinkSay) {
     EXPECT_EQ(page.saveToDeviceButton()->isEnabled(), c.saveStaysEnabled);
     EXPECT_EQ(prompts.texts.size(), c.linkState == 1 ? 0 : 1);
   }
+}
+
+TEST(UsersPageTest, TheGridShowsTheTableItIsGivenWithItsEditors) {
+  std::unique_ptr<buffer> block(new buffer);
+  clearStateBlock(*block);
+  RecordingActions actions;
+  for (const bool validFrom : {false, true}) {
+    UserDatabaseSwitches switches{1, validFrom};
+    UsersPage page(*block, [] { return kUsbConnection; }, switches, actions);
+    UserGridModel first, second;
+    second.setInputLimit(UserGrid::UserName, 15);
+    second.appendRow();
+    page.showGrid(&first);
+    page.showGrid(&second);
+    QTableView* grid = page.dataGridView1();
+    EXPECT_EQ(grid->model(), &second);
+    for (const int column : {int(UserGrid::Column1), int(UserGrid::SchedulerMask), int(UserGrid::DeleteTime),
+                             int(UserGrid::RecordIndex)})
+      EXPECT_TRUE(grid->isColumnHidden(column)) << column;
+    EXPECT_EQ(grid->isColumnHidden(UserGrid::StartTimeYear), !validFrom);
+    EXPECT_FALSE(grid->isColumnHidden(UserGrid::DeleteTimeYear));
+
+    QStyleOptionViewItem option;
+    std::unique_ptr<QWidget> output(grid->itemDelegate()->createEditor(grid, option, second.index(0, UserGrid::RelayNr)));
+    auto* choice = qobject_cast<QComboBox*>(output.get());
+    ASSERT_NE(choice, nullptr);
+    EXPECT_EQ(choice->count(), 3);
+    EXPECT_EQ(choice->itemText(2), "BOTH");
+    std::unique_ptr<QWidget> name(grid->itemDelegate()->createEditor(grid, option, second.index(0, UserGrid::UserName)));
+    ASSERT_NE(qobject_cast<QLineEdit*>(name.get()), nullptr);
+    EXPECT_EQ(qobject_cast<QLineEdit*>(name.get())->maxLength(), 15);
+
+    EXPECT_EQ(page.databaseButtons().size(), 7);
+    EXPECT_EQ(page.databaseButtons()[4]->text(), "Load From File...");
+    EXPECT_EQ(page.InfoMsg_str()->text(), "Please load database from device first.");
+  }
+}
+
+TEST(UsersPageTest, TheFileButtonsGoToTheirActions) {
+  std::unique_ptr<buffer> block(new buffer);
+  clearStateBlock(*block);
+  struct FileActions final : UserListActions {
+    void button106_Click() override { calls << "load"; }
+    void button107_Click() override { calls << "save"; }
+    QStringList calls;
+  } actions;
+  UserDatabaseSwitches switches{1, false};
+  UsersPage page(*block, [] { return kUsbConnection; }, switches, actions);
+  page.findChild<QPushButton*>("button106")->click();
+  page.findChild<QPushButton*>("button107")->click();
+  EXPECT_EQ(actions.calls.join(' '), "load save");
 }
 
 TEST(AudioFilesPageTest, ShowsOnlyTheAudioTabAndSavesAllNewAudio) {
