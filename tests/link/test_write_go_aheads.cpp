@@ -12,6 +12,7 @@
 namespace {
 constexpr int kImageSize = 1024;
 constexpr int kImageLines = kImageSize / 16;
+constexpr int kReadingThePromptMs = 300;
 
 struct WriteCase {
   const char* name;
@@ -76,8 +77,12 @@ TEST_P(WriteGoAheadTest, CommitFollowsTheLastLineAndStatusTwoMeansTheWholeImage)
   commandsBeforeWrite = int(server->commands().size());
 
   window->CommandWRITE_Click();
+  // The user reads the prompt before typing: the replies already on their way arrive first.
+  QElapsedTimer promptOpen;
   ASSERT_TRUE(waitFor([&] {
-    if (passwords->pending) {
+    if (passwords->pending && !promptOpen.isValid()) promptOpen.start();
+    if (passwords->pending && promptOpen.elapsed() > kReadingThePromptMs) {
+      promptOpen.invalidate();
       if (c.typed) passwords->answer(QLatin1String(c.typed));
       else passwords->answer(QString(), QString());
     }
