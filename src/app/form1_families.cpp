@@ -26,6 +26,7 @@ void Form1::prepareFamilies() {
   // they make the drive families' access the Lumsey panel reads through as well.
   preparePinRequests();
   prepareDeviceClock();
+  prepareVoice();
   preparePirAndControllers();
   preparePanels();
   prepareWireless();

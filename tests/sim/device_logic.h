@@ -3,6 +3,7 @@
 #include "config_image.h"
 #include "device_models.h"
 #include "sim_options.h"
+#include "sim_voice.h"
 
 #include <QBitArray>
 #include <QByteArray>
@@ -51,6 +52,7 @@ class DeviceLogic {
   void connectionClosed();  // what a device forgets when it loses power: login, unsent lines
   QByteArray storedImage() const;
   const DeviceModel& model() const { return model_; }
+  const VoiceFlash& voiceFlash() const { return voice_; }
 
  private:
   Outcome familyCommand(const QByteArray& command);
@@ -83,6 +85,7 @@ class DeviceLogic {
 
   Options options_;
   DeviceModel model_;
+  VoiceFlash voice_;
   QByteArray marker_;
   mutable QMutex imageMutex_;
   QByteArray image_;

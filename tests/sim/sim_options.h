@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include "sim_voice_options.h"
+
 namespace sim {
 
 // What one simulated device is and how it misbehaves. Every field has a default that gives a
@@ -39,6 +41,8 @@ struct Options {
   // of its own. eventLogAnnounced: the size "rfilesize:" announces; -1: the entries' true size.
   QList<QByteArray> eventLog;
   qint64 eventLogAnnounced = -1;
+
+  VoiceFlashOptions voice;  // the Norvel's, Jeltra's and Kembro's voice flash
 };
 
 }  // namespace sim
