@@ -2,6 +2,7 @@
 #include "sim_formats_communicator.h"
 #include "sim_server.h"
 #include "sim_write_scenarios.h"
+#include "version_rows.h"
 
 #include <QMutexLocker>
 
@@ -98,7 +99,8 @@ DeviceLogic::DeviceLogic(Options options, DeviceModel model)
       marker_(endMarker(model_.family)),
       triesLeft_(options_.passwordTries),
       clock_(options_.clock) {
-  const int size = options_.imageSize > 0 ? qMin(options_.imageSize, kMaxImageSize) : kDefaultImageSize;
+  const int size = options_.imageSize > 0 ? qMin(options_.imageSize, kMaxImageSize)
+                                          : defaultImageSize(options_, model_);
   image_ = options_.image.isEmpty() ? patternImage(size, marker_, options_.imageCrc)
                                     : options_.image.left(kMaxImageSize);
   clearPendingWrite();
