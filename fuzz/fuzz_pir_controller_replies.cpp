@@ -20,6 +20,7 @@
 #include "link/command_layer.h"
 #include "link/device_commands.h"
 #include "link/login.h"
+#include "link/reply_watch_timer.h"
 #include "link/transfer.h"
 
 namespace {
@@ -56,7 +57,8 @@ struct Rig {
   TransferState state;
   QStringList writeBuffer;
   int writeDelay = 18;
-  QTimer timer2, timer3, timer10, WriteHidTimer, requestBusyTimer;
+  QTimer timer2, timer3, WriteHidTimer, requestBusyTimer;
+  ReplyWatchTimer timer10;
   TransferHost host;
   TransferFamilies families;
   ConfigurationTransfer transfer;
@@ -87,6 +89,7 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   // Messages of refused replies write log lines; a folder that cannot exist keeps them off disk.
   ProgramFolder::set(QStringLiteral("/dev/null/tunewright-fuzz"));
+  ProgramFolder::setUserData(QStringLiteral("/dev/null/tunewright-fuzz"));
   qputenv("QT_QPA_PLATFORM", "offscreen");
   // The pages are widgets. The application lives as long as the process: Qt's own font caches
   // are never torn down under the leak check.
