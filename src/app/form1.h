@@ -35,6 +35,7 @@
 #include "families/controllers/controller_family.h"
 #include "families/controllers/controller_pages.h"
 #include "families/controllers/controller_versions.h"
+#include "families/controllers/user_number_list.h"
 #include "families/kit/drive_family.h"
 #include "families/kit/unit_page_set.h"
 #include "families/pir/pir_family.h"
@@ -569,6 +570,24 @@ class Form1 : public QMainWindow {
   void button51_Click() { controllerUsersPage->button51_Click(); }
   void button38_Click() { controllerUsersPage->button38_Click(); }
   void button39_Click() { controllerUsersPage->button39_Click(); }
+  // The older user-number list of the Users page (form1_user_lists.cpp).
+  std::unique_ptr<UserNumberList> userNumberList;
+  void brelt_read_telnum();
+  void USERdataTable();
+  void brelt_save_tofile();
+  void HID_Userdata();
+  void GenerateDatabaseTable(const QByteArray& recordsData);
+  void HID_DataPASS();
+  void HID_WriteUserData();
+  void brelt_add_new_tel();
+  void brelt_remove_number();
+  void brelt_delete_all_numbers();
+  void PrepareDatabaseTable(bool Status);
+  void Redraw_DatagridView1();
+  void button106_Click();
+  void button107_Click();
+  // The shown controller's page takes the older list's grid when the window is not in use.
+  void showUserNumberList();
   // The controllers' version rules on a connection: the matched row, or -1.
   int VersionParserDunvi(const char* reply, int connection);
   int VersionParserFeskal(const char* reply, int connection);

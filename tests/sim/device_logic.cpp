@@ -81,7 +81,7 @@ bool isUpperHex(const QByteArray& text) {
 QStringList scenarioNames() {
   return {kClockNotSet, kSilent,    kStarting,      kShortDump,   kLongDump,     kWrongEndMarker, kBadHexDump,
           kOversizedDump, kWriteError, kCommitBusy,  kCfgErr,      kCrcError,       kNoAck,
-          kPullMidRead,   kPullMidWrite, kWrongPassword, kGprsActive, kSimPin};
+          kPullMidRead,   kPullMidWrite, kWrongPassword, kGprsActive, kSimPin, kListNoAck};
 }
 
 DeviceLogic::DeviceLogic(Options options, DeviceModel model)
@@ -89,7 +89,8 @@ DeviceLogic::DeviceLogic(Options options, DeviceModel model)
       model_(std::move(model)),
       marker_(endMarker(model_.family)),
       triesLeft_(options_.passwordTries),
-      clock_(options_.clock) {
+      clock_(options_.clock),
+      userList_(options_) {
   const int size = options_.imageSize > 0 ? qMin(options_.imageSize, kMaxImageSize) : kDefaultImageSize;
   image_ = options_.image.isEmpty() ? patternImage(size, marker_, options_.imageCrc)
                                     : options_.image.left(kMaxImageSize);
@@ -148,6 +149,7 @@ DeviceLogic::Outcome DeviceLogic::familyCommand(const QByteArray& command) {
     case Family::Controller:
       if (command.startsWith("getdata:")) return controllerRead(command.mid(8));
       if (command.startsWith("writeconfig:")) return controllerWritePermission(command.mid(12));
+      if (auto reply = userList_.handle(command)) return {reply->replies, reply->pullCable};
       return {};
     case Family::Panel:
       if (command == "uptime") return {{line("UPT " + QByteArray::number(options_.upTime + upTimeRequests_++))}};

@@ -3,6 +3,7 @@
 #include "config_image.h"
 #include "device_models.h"
 #include "sim_options.h"
+#include "sim_user_list.h"
 
 #include <QBitArray>
 #include <QByteArray>
@@ -49,6 +50,7 @@ class DeviceLogic {
   void connectionClosed();  // what a device forgets when it loses power: login, unsent lines
   QByteArray storedImage() const;
   const DeviceModel& model() const { return model_; }
+  UserListSnapshot userList() const { return userList_.snapshot(); }
 
  private:
   Outcome familyCommand(const QByteArray& command);
@@ -95,6 +97,7 @@ class DeviceLogic {
   int pendingEnd_ = 0;
   int pendingLines_ = 0;
   bool pendingBroken_ = false;
+  UserListDevice userList_;
 };
 
 }  // namespace sim

@@ -39,6 +39,12 @@ struct Options {
   // of its own. eventLogAnnounced: the size "rfilesize:" announces; -1: the entries' true size.
   QList<QByteArray> eventLog;
   qint64 eventLogAnnounced = -1;
+
+  // Controllers: the user-number list "telnum.dbm" (sim_user_list.h), its record size and its
+  // capacity in records (0: 50).
+  QByteArray userList;
+  int userListRecordSize = 16;
+  int userListCapacity = 0;
 };
 
 }  // namespace sim
