@@ -14,7 +14,10 @@
 
 #include "core/settings_files.h"
 #include "app/settings_view.h"
+#include "diagnostics/diagnostic_channel.h"
+#include "diagnostics_ui/diagnostic_center.h"
 #include "app/form1_link_window.h"
+#include "audio/voice_transfer.h"
 #include "core/raw_image_record.h"
 #include "core/state_block.h"
 #include "core/telephone.h"
@@ -25,6 +28,8 @@
 #include "families/kit/family_engine.h"
 #include "families/kit/family_registry.h"
 #include "families/kit/follow_ups.h"
+#include "families/kit/shared_replies.h"
+#include "link/periodic_requests.h"
 #include "families/kit/sub_parsers.h"
 #include "families/managed/managed_devices.h"
 #include "families/panels/lumsey.h"
@@ -273,9 +278,20 @@ class Form1 : public QMainWindow {
   // The unsaved-changes state of the shown page; timer11 blinks its indicator.
   int ValueChangeAuto = 0;
   void ValueChanged();
-  // Stand-in: the diagnostic window's request, until that window is on the window.
+  // ---- diagnostics: the sender, the answer check and routing, the windows (form1_diagnostics)
+  // 1 when the last object-list request came from the menu item, 0 from a page refresh.
   int FlOpenDiagWindow = 0;
   void RequestDiagnosticAssocTree();
+  bool CheckHIDForDiagnosticPackets(const char* text, int length);
+  void ParseDiagnosticMsg(const QByteArray& frame, int connection);
+  void ShowDiagnosticWindow();
+  void RefreshDiagnostic();
+  void timer12_Tick();
+  // A method or write request of a window: remote as request 55, over USB when the link is up.
+  void sendDiagnosticCommand(int connection, const DiagnosticFrame& frame);
+  DiagnosticChannel& diagnosticChannel();
+  std::vector<std::unique_ptr<DiagnosticCenter>> DiagnosticList;
+  std::unique_ptr<DiagnosticChannel> diagnosticChannel_;
   // The Norvel record's key-pair option bit (two passwords with the iButton key step).
   virtual bool norvelKeyPairOption() const;
 
@@ -400,6 +416,25 @@ class Form1 : public QMainWindow {
  public:
 
   // ---- voice, user records and diagnostics
+  // The voice windows, one per (connection, device type), made the first time one is shown.
+  void prepareVoice();
+  std::vector<std::unique_ptr<AudioCenter>> AudioList;
+  AudioCenter* audioWindow(int connectionId, int deviceType) const;
+  void ShowAudioWindow(int connectionId, int deviceId);
+  void LoadedConfigToAudioWindow(int connectionId, int deviceId, bool introAudio);
+  void CheckWAVinFlash();
+  void PrepareForUpdating(int connectionId, int deviceId);
+  // The zones' voice choices of the Norvel, one list a connection.
+  QStringList AudiolistHidNorvel, AudiolistRemoteNorvel;
+  void PrepareFullAudioList(int connectionId);
+  void RenewAudioList(int action, int audioId, int connectionId);
+  void RenewColumnAudioList(int connectionId);
+  int LetAudioToDelete(int audioId);
+  class VoiceSide;
+  class VoiceRemoteWindows;
+  std::shared_ptr<VoiceSide> voiceSide;
+  std::shared_ptr<VoiceRemoteWindows> voiceRemoteWindows;
+  QStringList& voiceChoiceList(int connectionId);
 
   // ---- the shared state
   std::unique_ptr<buffer> buf99;
@@ -453,6 +488,14 @@ class Form1 : public QMainWindow {
   std::unique_ptr<FamilyRegistry> familyRegistry;
   std::unique_ptr<FollowUpChains> followUps;  // timer10: the reply watchdog and the chains
   void timer10_Tick();
+  // The shared reply parsers of the supervision time, Tessel ID, temperature, service mode and
+  // LAN module, for the USB link's families and the remote link's events.
+  std::unique_ptr<SharedReplyHandlers> sharedReplies;
+  void prepareSharedReplies();
+  void connectRemoteSharedReplies(RemoteParser& parser);
+  // Polling of the shown page: one request a tick at most, for the USB device only.
+  void AutoRequestTimer_Tick();
+  PollingView pollingView();
 
   // ---- the device clock
   void openClockSettings();  // the Date / Time window, modeless

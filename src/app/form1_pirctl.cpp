@@ -86,10 +86,11 @@ class Form1::PirControllerSide final : public PirHost,
   }
   void enableAutoRequest() override { window_.AutoRequestTimer.start(); }
   void expectRestart() override { window_.bootModeOn = 1; }
-  // Stand-in: the voice windows show here once the voice concern is on the window.
-  void ShowAudioWindow(int, int) override {}
-  // Stand-in: the slot scan of the voice windows starts here.
-  void startVoiceSlotScan(int) override {}
+  void ShowAudioWindow(int connection, int deviceType) override { window_.ShowAudioWindow(connection, deviceType); }
+  void startVoiceSlotScan(int deviceType) override {
+    window_.PrepareForUpdating(kUsbConnection, deviceType);
+    window_.CheckWAVinFlash();
+  }
   // Stand-in: the user database window takes the configuration here once it exists.
   void PrepareUDatabase(int, int) override {}
   void WriteSettingsToRemote() override { window_.WriteSettingsToRemote(); }
@@ -162,7 +163,6 @@ void Form1::preparePirAndControllers() {
     controllerUsersPage->hide();
     userNumberList = std::make_unique<UserNumberList>(*familyLink, usbDrive, *controllerUsersPage,
                                                       userDatabaseSwitches, *pirControllerSide);
-    // Stand-in: "Save All New Audio" reaches the voice windows once they are on the window.
     controllerAudioPage = new AudioFilesPage([this] { button260_Click(); }, this);
     controllerAudioPage->hide();
     unitPages = new UnitPageSet;

@@ -2,8 +2,10 @@
 
 #include "config_image.h"
 #include "device_models.h"
+#include "sim_diagnostic_device.h"
 #include "sim_options.h"
 #include "sim_user_list.h"
+#include "sim_voice.h"
 
 #include <QBitArray>
 #include <QByteArray>
@@ -51,6 +53,9 @@ class DeviceLogic {
   QByteArray storedImage() const;
   const DeviceModel& model() const { return model_; }
   UserListSnapshot userList() const { return userList_.snapshot(); }
+  // A command as the device's log prints it: a diagnostic request decoded, others masked.
+  QString shown(const QByteArray& command) const;
+  const VoiceFlash& voiceFlash() const { return voice_; }
 
  private:
   Outcome familyCommand(const QByteArray& command);
@@ -81,6 +86,8 @@ class DeviceLogic {
 
   Options options_;
   DeviceModel model_;
+  DiagnosticDevice diagnostic_;
+  VoiceFlash voice_;
   QByteArray marker_;
   mutable QMutex imageMutex_;
   QByteArray image_;

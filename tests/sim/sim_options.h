@@ -4,6 +4,9 @@
 #include <QList>
 #include <QString>
 
+#include "sim_diagnostic_options.h"
+#include "sim_voice_options.h"
+
 namespace sim {
 
 // What one simulated device is and how it misbehaves. Every field has a default that gives a
@@ -45,6 +48,8 @@ struct Options {
   QByteArray userList;
   int userListRecordSize = 16;
   int userListCapacity = 0;
+  DiagnosticOptions diagnostic;  // the diagnostic service over USB
+  VoiceFlashOptions voice;  // the Norvel's, Jeltra's and Kembro's voice flash
 };
 
 }  // namespace sim

@@ -143,7 +143,7 @@ class SimWorker : public QObject {
       QMutexLocker lock(&record_->mutex);
       record_->commands << QString::fromLatin1(command);
     }
-    record_->print("<-", maskedCommand(command));
+    record_->print("<-", record_->logic->shown(command));
     const DeviceLogic::Outcome outcome = record_->logic->handle(command);
     for (const QByteArray& reply : outcome.replies) send(reply);
     if (outcome.pullCable) pullAfterSending();
@@ -251,6 +251,10 @@ UserListSnapshot SimServer::userList() const {
 
 QByteArray SimServer::storedImage() const {
   return record_->logic ? record_->logic->storedImage() : QByteArray();
+}
+
+QByteArray SimServer::voiceFlash(int address, int length) const {
+  return record_->logic ? record_->logic->voiceFlash().bytes(address, length) : QByteArray();
 }
 
 bool SimServer::clientConnected() const { return record_->connected; }
