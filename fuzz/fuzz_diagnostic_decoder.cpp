@@ -47,6 +47,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // Every refused frame writes a log line; a folder that cannot exist keeps the fuzzer off the
   // disk.
   ProgramFolder::set(QStringLiteral("/dev/null/tunewright-fuzz"));
+  ProgramFolder::setUserData(QStringLiteral("/dev/null/tunewright-fuzz"));
   return 0;
 }
 
