@@ -92,6 +92,7 @@ QStringList scenarioNames() {
 DeviceLogic::DeviceLogic(Options options, DeviceModel model)
     : options_(std::move(options)),
       model_(std::move(model)),
+      files_(options_.files),
       diagnostic_(options_.diagnostic),
       voice_(options_.voice, model_.family),
       live_(options_.live),
@@ -164,6 +165,10 @@ DeviceLogic::Outcome DeviceLogic::answered(const QByteArray& command) {
     clock_ = command.mid(8).split(' ').mid(0, 2).join(' ') + ":00";
     return {};
   }
+  // A controller's user-number list goes before its other files.
+  if (model_.family == Family::Controller)
+    if (auto reply = userList_.handle(command)) return {reply->replies, reply->pullCable};
+  if (auto replies = files_.handle(command, model_)) return {*replies};
   return familyCommand(command);
 }
 
@@ -172,7 +177,6 @@ DeviceLogic::Outcome DeviceLogic::familyCommand(const QByteArray& command) {
     case Family::Controller:
       if (command.startsWith("getdata:")) return controllerRead(command.mid(8));
       if (command.startsWith("writeconfig:")) return controllerWritePermission(command.mid(12));
-      if (auto reply = userList_.handle(command)) return {reply->replies, reply->pullCable};
       return {};
     case Family::Panel:
       if (command == "uptime") return {{line("UPT " + QByteArray::number(options_.upTime + upTimeRequests_++))}};
