@@ -224,7 +224,6 @@ void UserNumberList::GenerateDatabaseTable(const QByteArray& recordsData) {
 
 void UserNumberList::databaseFileEmpty() {
   table_.clear();
-  prompts().showMessage(Texts::DataEmpty(), Texts::information_str(), Prompts::Icon::Information);
   listLoaded();
 }
 

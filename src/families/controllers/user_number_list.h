@@ -53,8 +53,8 @@ class UserNumberList {
   void USERdataTable();
   void brelt_save_tofile();
 
-  // USB HID: the read hands the received file to GenerateDatabaseTable (or, for an empty file,
-  // to databaseFileEmpty); the write sends "writeparam:" and, once the device agrees, the records.
+  // USB HID: the read hands the received file to GenerateDatabaseTable (an empty file, once its
+  // message is shown, empties the table through databaseFileEmpty); the write sends "writeparam:" and, once the device agrees, the records.
   void HID_Userdata();
   void GenerateDatabaseTable(const QByteArray& recordsData);
   void databaseFileEmpty();

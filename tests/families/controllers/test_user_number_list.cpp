@@ -65,8 +65,8 @@ class UserNumberListTest : public UserListWindowTest {
   }
   // The device's agreement to the write hands over to the records.
   void deviceAgrees() {
-    ASSERT_TRUE(waitFor([&] { return server->replies().contains("writeparam:ok"); }));
-    window->HID_WriteUserData();
+    ASSERT_TRUE(waitFor([&] { return list().WriteUserDataTimer.isActive(); }))
+        << server->replies().join('|').toStdString();
   }
 };
 
@@ -75,8 +75,8 @@ TEST_F(UserNumberListTest, ThreeExtendedRecordsAreWrittenWholeAndPaced) {
   fill({user("37060012345"), user("37060012346"), user("37060012347")});
   window->HID_DataPASS();
   deviceAgrees();
-  ASSERT_TRUE(waitFor([&] { return server->replies().contains("dwrite:ok"); }))
-      << server->commands().join('|').toStdString();
+  ASSERT_TRUE(waitFor([&] { return usb().statusCode == 28; })) << server->commands().join('|').toStdString();
+  EXPECT_TRUE(window->timer10.idle());
   EXPECT_EQ(listCommands(), QStringList({"writeparam:156,8517", "dwrite:3,0", "dwrite:3,52", "dwrite:3,104"}));
   const QString first = server->commands().filter("dwrite:3,0,").value(0);
   EXPECT_EQ(first.section(',', 2).toLatin1(), userRecord("37060012345").toHex().toUpper());
