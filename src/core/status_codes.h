@@ -34,6 +34,13 @@ enum : int32_t {
   ClockSet = 16,
   SettingClock = 38,
 
+  // The user database.
+  NoResponse = 6,
+  DatabaseRead = 23,
+  DatabaseWritten = 28,
+  DatabaseSavedToFile = 29,
+  DatabaseLoadedFromFile = 30,
+
   // The event database and the log files.
   ReadingDatabase = 17,
   LogCleared = 18,

@@ -79,9 +79,10 @@ bool isUpperHex(const QByteArray& text) {
 }  // namespace
 
 QStringList scenarioNames() {
-  return {kClockNotSet, kSilent,    kStarting,      kShortDump,   kLongDump,     kWrongEndMarker, kBadHexDump,
+  return QStringList{kClockNotSet, kSilent,    kStarting,      kShortDump,   kLongDump,     kWrongEndMarker, kBadHexDump,
           kOversizedDump, kWriteError, kCommitBusy,  kCfgErr,      kCrcError,       kNoAck,
-          kPullMidRead,   kPullMidWrite, kWrongPassword, kGprsActive, kSimPin};
+          kPullMidRead,   kPullMidWrite, kWrongPassword, kGprsActive, kSimPin} +
+         userDatabaseScenarioNames();
 }
 
 DeviceLogic::DeviceLogic(Options options, DeviceModel model)
@@ -89,7 +90,8 @@ DeviceLogic::DeviceLogic(Options options, DeviceModel model)
       model_(std::move(model)),
       marker_(endMarker(model_.family)),
       triesLeft_(options_.passwordTries),
-      clock_(options_.clock) {
+      clock_(options_.clock),
+      userDatabase_(options_) {
   const int size = options_.imageSize > 0 ? qMin(options_.imageSize, kMaxImageSize) : kDefaultImageSize;
   image_ = options_.image.isEmpty() ? patternImage(size, marker_, options_.imageCrc)
                                     : options_.image.left(kMaxImageSize);
@@ -104,6 +106,7 @@ QByteArray DeviceLogic::storedImage() const {
 void DeviceLogic::connectionClosed() {
   loggedIn_ = false;
   clearPendingWrite();
+  userDatabase_.connectionClosed();
 }
 
 void DeviceLogic::clearPendingWrite() {
@@ -146,6 +149,8 @@ DeviceLogic::Outcome DeviceLogic::handle(const QByteArray& command) {
 DeviceLogic::Outcome DeviceLogic::familyCommand(const QByteArray& command) {
   switch (model_.family) {
     case Family::Controller:
+      if (auto replies = userDatabase_.handle(command, [this](const char* name) { return scenarioIs(name) && faultNow(); }))
+        return {*replies};
       if (command.startsWith("getdata:")) return controllerRead(command.mid(8));
       if (command.startsWith("writeconfig:")) return controllerWritePermission(command.mid(12));
       return {};

@@ -3,6 +3,7 @@
 #include "config_image.h"
 #include "device_models.h"
 #include "sim_options.h"
+#include "sim_user_database.h"
 
 #include <QBitArray>
 #include <QByteArray>
@@ -95,6 +96,7 @@ class DeviceLogic {
   int pendingEnd_ = 0;
   int pendingLines_ = 0;
   bool pendingBroken_ = false;
+  UserDatabaseDevice userDatabase_;
 };
 
 }  // namespace sim

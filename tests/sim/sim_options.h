@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPair>
 #include <QString>
 
 namespace sim {
@@ -39,6 +40,12 @@ struct Options {
   // of its own. eventLogAnnounced: the size "rfilesize:" announces; -1: the entries' true size.
   QList<QByteArray> eventLog;
   qint64 eventLogAnnounced = -1;
+
+  // Dunvi and Feskal: the user database's slots (0: none) and the 52-byte records stored in them
+  // at the start; with scenario "other-user" this slot is changed by someone else after a read.
+  int userSlots = 0;
+  QList<QPair<int, QByteArray>> userRecords;
+  int otherUserSlot = -1;
 };
 
 }  // namespace sim
