@@ -109,7 +109,8 @@ class Tool final : public LinkWindow, public TransferHost {
   TransferState state_;
   QStringList writeBuffer_;
   int writeDelay_ = 18;
-  QTimer timer2_, timer3_, timer10_, WriteHidTimer_, requestBusyTimer_;
+  QTimer timer2_, timer3_, WriteHidTimer_, requestBusyTimer_;
+  ReplyWatchTimer timer10_;
   TransferFamilies families_;
 
  public:

@@ -63,7 +63,7 @@ void Form1::InitializeComponent() {
 void Form1::initializeTimers() {
   const std::pair<QTimer*, int> intervals[] = {
       {&timer2, 25000},         {&timer3, 25000},        {&timer8, 100},
-      {&timer10, 3000},         {&timer11, 500},         {&timer12, 5000},
+      {static_cast<QTimer*>(&timer10), 3000}, {&timer11, 500},         {&timer12, 5000},
       {&IniTimer, 1000},        {&AutoRequestTimer, 1000}, {&ClockRefreshTimer, 60000},
       {&WriteHidTimer, 15},     {&requestBusyTimer, 300}};
   for (const auto& [timer, interval] : intervals) {
@@ -238,9 +238,10 @@ void Form1::disposeControl(int key) {
 
 void Form1::Dispose() {
   disposeHidLink();
-  for (QTimer* timer : {&timer2, &timer3, &timer8, &timer10, &timer11, &timer12, &IniTimer,
-                        &AutoRequestTimer, &ClockRefreshTimer, &WriteHidTimer, &requestBusyTimer})
+  for (QTimer* timer : {&timer2, &timer3, &timer8, &timer11, &timer12, &IniTimer, &AutoRequestTimer,
+                        &ClockRefreshTimer, &WriteHidTimer, &requestBusyTimer})
     timer->stop();
+  timer10.end();
   for (auto& [key, object] : controlsList) delete object;
   controlsList.clear();
 }

@@ -15,6 +15,7 @@
 #include "core/settings_files.h"
 #include "app/settings_view.h"
 #include "app/form1_link_window.h"
+#include "audio/voice_transfer.h"
 #include "core/raw_image_record.h"
 #include "core/state_block.h"
 #include "core/telephone.h"
@@ -399,6 +400,25 @@ class Form1 : public QMainWindow {
  public:
 
   // ---- voice, user records and diagnostics
+  // The voice windows, one per (connection, device type), made the first time one is shown.
+  void prepareVoice();
+  std::vector<std::unique_ptr<AudioCenter>> AudioList;
+  AudioCenter* audioWindow(int connectionId, int deviceType) const;
+  void ShowAudioWindow(int connectionId, int deviceId);
+  void LoadedConfigToAudioWindow(int connectionId, int deviceId, bool introAudio);
+  void CheckWAVinFlash();
+  void PrepareForUpdating(int connectionId, int deviceId);
+  // The zones' voice choices of the Norvel, one list a connection.
+  QStringList AudiolistHidNorvel, AudiolistRemoteNorvel;
+  void PrepareFullAudioList(int connectionId);
+  void RenewAudioList(int action, int audioId, int connectionId);
+  void RenewColumnAudioList(int connectionId);
+  int LetAudioToDelete(int audioId);
+  class VoiceSide;
+  class VoiceRemoteWindows;
+  std::shared_ptr<VoiceSide> voiceSide;
+  std::shared_ptr<VoiceRemoteWindows> voiceRemoteWindows;
+  QStringList& voiceChoiceList(int connectionId);
 
   // ---- the shared state
   std::unique_ptr<buffer> buf99;
@@ -431,8 +451,9 @@ class Form1 : public QMainWindow {
   bool RunAutoUpdateCheck = false;
 
   // ---- the window's timers, none running until start-up or an operation starts it
-  QTimer timer2, timer3, timer8, timer10, timer11, timer12, IniTimer, AutoRequestTimer,
-      ClockRefreshTimer, WriteHidTimer, requestBusyTimer;
+  QTimer timer2, timer3, timer8, timer11, timer12, IniTimer, AutoRequestTimer, ClockRefreshTimer,
+      WriteHidTimer, requestBusyTimer;
+  ReplyWatchTimer timer10;
 
   ConnectionRecord& record(int connection) { return buf99->connections[connection]; }
   ConnectionRecord& selectedRecord() { return record(SelectedDevicePage); }

@@ -68,7 +68,7 @@ void Form1::SetClockHID(const QString& year, const QString& month, const QString
   if (shown.pageType == kZelkoPage) {
     // The Zelko answers for itself; its parser reports the result.
     linkWindow.DevicePageStatus(false);
-    timer10.start(kZelkoReplyWatchMs);
+    timer10.arm(ReplyWatchTimer::Waiter::Clock, kZelkoReplyWatchMs);
     return;
   }
   record(kUsbConnection).setStatus(StatusCode::ClockSet);

@@ -76,7 +76,8 @@ void Form1::prepareCommunicators() {
   familyRegistry->add(Communicators::kWendo, communicators->wendoTable());
   familyRegistry->add(Communicators::kZelko, communicators->zelkoTable());
   for (const int type : {Communicators::kWendo, Communicators::kZelko})
-    followUps->add(type, [this] { communicators->followUpStep(); });
+    followUps->add(type, {[this] { communicators->followUpStep(); }, [this] { communicators->followUpStep(); },
+                          [this] { return FlAdditionalMod == Communicators::kLanStep; }});
   TransferFamily veskFamily;
   veskFamily.validate = [] { return true; };
   veskFamily.ownWriter = [this] { vesk_write_settings(); };

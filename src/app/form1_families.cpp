@@ -12,10 +12,13 @@ void Form1::prepareFamilies() {
     familyEngine = std::make_unique<FamilyEngine>(*familyLink);
     familyRegistry = std::make_unique<FamilyRegistry>(*familyEngine);
     followUps = std::make_unique<FollowUpChains>(
-        *familyLink, FlAdditionalMod, FlAddingTempSensor,
+        *familyLink, FlAdditionalMod, FlAddingTempSensor, linkWindow.IsAutoCheckFwRequered,
         FollowUpChains::Host{[this] { return SelectedDevicePage; }, [this] { disposeControl(LogReaderKey); },
                              [this](const char* name, const char* english) {
                                return linkWindow.text(name, QString::fromUtf8(english));
+                             },
+                             [this](const QString& device, const QString& firmware, bool automatic) {
+                               return RunFwUpdateManager(device, firmware, automatic);
                              }});
     timer10.callOnTimeout(this, &Form1::timer10_Tick);
   }
@@ -23,6 +26,7 @@ void Form1::prepareFamilies() {
   // they make the drive families' access the Lumsey panel reads through as well.
   preparePinRequests();
   prepareDeviceClock();
+  prepareVoice();
   preparePirAndControllers();
   preparePanels();
   prepareWireless();

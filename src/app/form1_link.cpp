@@ -50,14 +50,16 @@ void Form1LinkWindow::DevicePageStatus(bool enabled) {
 }
 
 void Form1LinkWindow::stopOperationTimers() {
-  for (QTimer* timer : {&window_.timer2, &window_.timer3, &window_.timer10, &window_.WriteHidTimer,
-                        &window_.ClockRefreshTimer})
+  for (QTimer* timer : {&window_.timer2, &window_.timer3, &window_.WriteHidTimer, &window_.ClockRefreshTimer})
     timer->stop();
+  // Every waiter of timer10 belongs to the device that went: a chain's next step too.
+  window_.timer10.end();
+  window_.FlAdditionalMod = 0;
 }
 
+// A command's watch never takes timer10 from a chain or from another request's watch.
 void Form1LinkWindow::armReplyWatchdog(int milliseconds) {
-  window_.timer10.setInterval(milliseconds);
-  window_.timer10.start();
+  if (window_.timer10.idle()) window_.timer10.arm(ReplyWatchTimer::Waiter::Command, milliseconds);
 }
 
 int Form1LinkWindow::firmwareReflashState() { return window_.HidFirmwareIsReflashingStateId; }

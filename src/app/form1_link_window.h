@@ -39,11 +39,11 @@ class Form1LinkWindow final : public LinkWindow {
   // Stand-in: the four keypad labels of the device information area come with the window shell.
   std::array<QString, 4> keypadLabels;
 
-  // The SIM PIN request's state (the PIN parser's, form1_pin.cpp, keeps it here) and, as
-  // stand-ins until their concerns are on the window, the polling and firmware check flags.
+  // The SIM PIN request's state (the PIN parser's, form1_pin.cpp, keeps it here), the start-up
+  // wait and the automatic firmware check of a Sorvi.
   int IsPinRequestOpened = 0;
   int iniTime = 0;
-  bool IsAutoCheckFwRequered = false;
+  bool IsAutoCheckFwRequered = true;  // due from start-up and again after each lost link
 
  private:
   Form1& window_;

@@ -62,6 +62,12 @@ class Form1::PanelSide final : public PanelHost, public LumseyHost {
   void main_write_settings() override { window_.main_write_settings(); }
   bool runDeferredAfterIdentification() override { return window_.runDeferredAfterIdentification(); }
   void RenewRevision(int connection) override { window_.RenewRevision(connection); }
+  void PrepareFullAudioList(int connection) override { window_.PrepareFullAudioList(connection); }
+  void ShowAudioWindow(int connection, int deviceType) override { window_.ShowAudioWindow(connection, deviceType); }
+  void PrepareForUpdating(int connection, int deviceType) override {
+    window_.PrepareForUpdating(connection, deviceType);
+  }
+  void CheckWAVinFlash() override { window_.CheckWAVinFlash(); }
   void showLumseyPage() override {
     window_.lumsey_page();
     window_.lumsey_VarOut(window_.selectedRecord().layoutIndex);
@@ -85,7 +91,8 @@ void Form1::preparePanels() {
   familyRegistry->add(AlarmPanels::kMavrel, alarmPanels->mavrelTable());
   familyRegistry->add(AlarmPanels::kNorvel, alarmPanels->norvelTable());
   for (const int type : {AlarmPanels::kMavrel, AlarmPanels::kNorvel})
-    followUps->add(type, [this] { alarmPanels->followUpStep(); });
+    followUps->add(type, {[this] { alarmPanels->followUpStep(); }, [this] { alarmPanels->finishFollowUps(true); },
+                          [this] { return alarmPanels->followUpAwaitsLan(); }});
 
   TransferFamily lumsey;
   lumsey.validate = [] { return true; };
@@ -134,9 +141,6 @@ void Form1::IniTimer_Tick() { alarmPanels->IniTimer_Tick(); }
 void Form1::button103_Click() { panelCommands->button103_Click(); }
 void Form1::button118_Click() { panelCommands->button118_Click(); }
 void Form1::button6_Click() { panelCommands->button6_Click(); }
-void Form1::button260_Click() {
-  // Stand-in: the voice window saves every new voice record of the Norvel here.
-}
 
 // ---- the pages
 
@@ -168,6 +172,7 @@ void Form1::norvel_VarOut(int32_t layoutIndex) {
   panelPages->summary(PanelPageSet::Panel::Norvel)
       .showImage(QStringLiteral("Norvel"), selectedRecord(), alarmPanels->image(AlarmPanels::kNorvel));
   panelPages->setIntroRecordNoteVisible(layoutIndex >= 14);
+  LoadedConfigToAudioWindow(SelectedDevicePage, AlarmPanels::kNorvel, layoutIndex >= 14);
 }
 
 void Form1::mavrel_VarOut(int32_t layoutIndex) {

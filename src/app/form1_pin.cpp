@@ -15,7 +15,7 @@ class Form1::PinSide final : public PinRequestHost {
     QObject::connect(pinWindow, &PinRequest::CloseWindow, &window_, [this] { window_.PinRequestWindowClosed(); });
     pinWindow->show();
   }
-  void stopReplyWatchdog() override { window_.timer10.stop(); }
+  void stopReplyWatchdog() override { window_.timer10.stop(ReplyWatchTimer::Waiter::Command); }
 
  private:
   Form1& window_;

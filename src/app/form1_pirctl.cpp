@@ -81,14 +81,15 @@ class Form1::PirControllerSide final : public PirHost,
   void ManageTelFormatForDevice() override { window_.ManageTelFormatForDevice(); }
   void startFollowUpChain(int step, int intervalMs) override {
     window_.FlAdditionalMod = step;
-    window_.timer10.start(intervalMs);
+    window_.timer10.arm(ReplyWatchTimer::Waiter::Chain, intervalMs);
   }
   void enableAutoRequest() override { window_.AutoRequestTimer.start(); }
   void expectRestart() override { window_.bootModeOn = 1; }
-  // Stand-in: the voice windows show here once the voice concern is on the window.
-  void ShowAudioWindow(int, int) override {}
-  // Stand-in: the slot scan of the voice windows starts here.
-  void startVoiceSlotScan(int) override {}
+  void ShowAudioWindow(int connection, int deviceType) override { window_.ShowAudioWindow(connection, deviceType); }
+  void startVoiceSlotScan(int deviceType) override {
+    window_.PrepareForUpdating(kUsbConnection, deviceType);
+    window_.CheckWAVinFlash();
+  }
   // Stand-in: the user database window takes the configuration here once it exists.
   void PrepareUDatabase(int, int) override {}
   void WriteSettingsToRemote() override { window_.WriteSettingsToRemote(); }
@@ -150,7 +151,6 @@ void Form1::preparePirAndControllers() {
     controllerUsersPage = new UsersPage(*buf99, [this] { return SelectedDevicePage; }, userDatabaseSwitches,
                                         *pirControllerSide, this);
     controllerUsersPage->hide();
-    // Stand-in: "Save All New Audio" reaches the voice windows once they are on the window.
     controllerAudioPage = new AudioFilesPage([this] { button260_Click(); }, this);
     controllerAudioPage->hide();
     unitPages = new UnitPageSet;

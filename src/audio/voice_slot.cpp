@@ -75,13 +75,13 @@ bool headerCrcHolds(std::span<const uint8_t> header, const VoiceSlotLimits& limi
 VoiceSlotLimits LimitsOf(VoiceSlotKind kind) {
   switch (kind) {
     case VoiceSlotKind::NorvelRegular:
-      return {4, 6000, 1, 1920000, 1920000, 750};
+      return {4, 6000, 1, 1920000, 1920000, 300};
     case VoiceSlotKind::NorvelIntro:
       return {4, 20000, 1, 6400000, 1920000, 1000};
     case VoiceSlotKind::Controller:
       break;
   }
-  return {2, 15000, 21, 4800000, 4800000, 750};
+  return {2, 15000, 21, 4800000, 4800000, 749};
 }
 
 VoiceSlotKind VoiceSlotKindFor(int deviceType, bool isIntroAudio) {

@@ -38,7 +38,9 @@ struct VoiceSlotLimits {
   int margin;
   int64_t encoderSampleCap;
   int64_t decoderSampleCap;
-  int headerFramesMax;  // frame counts a probed header may carry
+  // Frame counts a probed header may carry: what the slot can hold, so that no read runs into
+  // the next slot.
+  int headerFramesMax;
 };
 VoiceSlotLimits LimitsOf(VoiceSlotKind kind);
 VoiceSlotKind VoiceSlotKindFor(int deviceType, bool isIntroAudio);

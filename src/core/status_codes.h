@@ -34,12 +34,8 @@ enum : int32_t {
   ClockSet = 16,
   SettingClock = 38,
 
-  // The user database.
+  // The user database: its reply watchdog ran out, or the link went before the next write.
   NoResponse = 6,
-  DatabaseRead = 23,
-  DatabaseWritten = 28,
-  DatabaseSavedToFile = 29,
-  DatabaseLoadedFromFile = 30,
 
   // The event database and the log files.
   ReadingDatabase = 17,
@@ -50,6 +46,12 @@ enum : int32_t {
   EventLogRead = 54,  // a Contact ID log: " >> Read OK"
   ReceivingLog = 55,
   LogSaved = 56,  // the log is read and kept as a new .csv file
+
+  // The user lists.
+  DatabaseRead = 23,
+  DatabaseWritten = 28,
+  UserListSaved = 29,     // "Save OK.": exported to a file
+  UserListLoaded = 30,    // imported from a file
 
   // The voice files in the device's memory.
   CheckingAudio = 41,

@@ -71,7 +71,7 @@ bool DeviceLogin::handleLogin(const QByteArray& answer, const TransferFamily& fa
   TransferTimers& timers = transfer_.timers();
   timers.timer3.stop();
   timers.timer2.stop();
-  timers.timer10.stop();
+  timers.timer10.stop(ReplyWatchTimer::Waiter::Operation);  // a chain goes on
   if (word.startsWith("ok")) {
     accepted(family);
     return true;
@@ -291,7 +291,7 @@ bool DeviceLogin::handleControllerRefusal() {
   const DefaultPasswords defaults = loginHost_.defaultPasswords();
   TransferTimers& timers = transfer_.timers();
   timers.timer3.stop();
-  timers.timer10.stop();
+  timers.timer10.stop(ReplyWatchTimer::Waiter::Operation);  // a chain goes on
   int& flag = attemptFlag(LoginFamily::Controllers);
   if (flag == 0) {
     flag = 1;

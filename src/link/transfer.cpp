@@ -450,7 +450,7 @@ void ConfigurationTransfer::ProceedHidCommand(int typeId, int commitTimeoutMs) {
   auto sendWatched = [this](const QByteArray& command, int ms, bool lock) {
     if (!send(command)) return;
     if (lock) host_.DevicePageStatus(false);
-    timers_.timer10.start(ms);
+    timers_.timer10.arm(ReplyWatchTimer::Waiter::Operation, ms);
   };
   switch (typeId) {
     case HidAction::Read:

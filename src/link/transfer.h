@@ -10,6 +10,7 @@
 #include "core/prompts.h"
 #include "core/state_block.h"
 #include "link/device_commands.h"
+#include "link/reply_watch_timer.h"
 #include "link/transfer_dump.h"
 #include "link/transfer_family.h"
 
@@ -38,7 +39,7 @@ enum : int {
 struct TransferTimers {
   QTimer& timer2;   // acknowledgement time-out of a write
   QTimer& timer3;   // reply time-out of the identification and the dump
-  QTimer& timer10;  // reply watchdog of the USB link
+  ReplyWatchTimer& timer10;  // reply watchdog of the USB link and carrier of the chains
   QTimer& WriteHidTimer;
   QTimer& requestBusyTimer;
 };

@@ -45,7 +45,8 @@ TEST_F(PinSimTest, TheSimPinIsAskedForAskedAgainWhenWrongAndAcceptedWhenRight) {
   ASSERT_TRUE(pinWindow(PinWindowMode::Accepted));
   EXPECT_EQ(commandCount(QStringLiteral("EnterPin:2468;")), 1);
   EXPECT_EQ(window->linkWindow.IsPinRequestOpened, PinNotAsked);
-  EXPECT_FALSE(window->timer10.isActive());  // the answer stopped the watchdog
+  // The answer ended the PIN's own watch; the read's follow-up chain, if still running, goes on.
+  EXPECT_NE(window->timer10.waiter(), ReplyWatchTimer::Waiter::Command);
 }
 
 }  // namespace

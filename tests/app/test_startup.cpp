@@ -74,7 +74,7 @@ TEST_F(StartupTest, OnlyTheStatusAndIndicatorTimersRunAfterLoad) {
   EXPECT_EQ(window.timer8.interval(), 100);
   EXPECT_TRUE(window.timer11.isActive());
   EXPECT_EQ(window.timer11.interval(), 500);
-  for (QTimer* idle : {&window.timer2, &window.timer3, &window.timer10, &window.timer12,
+  for (QTimer* idle : std::initializer_list<QTimer*>{&window.timer2, &window.timer3, &window.timer10, &window.timer12,
                        &window.IniTimer, &window.AutoRequestTimer, &window.ClockRefreshTimer,
                        &window.WriteHidTimer, &window.requestBusyTimer})
     EXPECT_FALSE(idle->isActive());

@@ -192,6 +192,8 @@ TEST_F(VoiceSlotProbe, TellsEmptyCorruptedAbsentAndValidSlotsApart) {
        20004},
       {"no frames", "0000015E", VoiceSlotKind::NorvelRegular, SlotProbe::NoMessage, 0},
       {"749 frames, 2-byte form", "ED02", VoiceSlotKind::Controller, SlotProbe::Valid, 14982},
+      {"750 frames, 2-byte form", "EE02", VoiceSlotKind::Controller, SlotProbe::NoMessage, 0},
+      {"301 frames in a regular slot", "2D01011E", VoiceSlotKind::NorvelRegular, SlotProbe::NoMessage, 0},
       {"negative count", "0080", VoiceSlotKind::Controller, SlotProbe::NoMessage, 0},
       {"short text", "2C01", VoiceSlotKind::NorvelRegular, SlotProbe::Corrupted, 0},
       {"not hex", "2C0101ZZ", VoiceSlotKind::NorvelRegular, SlotProbe::Corrupted, 0},

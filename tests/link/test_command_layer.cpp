@@ -200,6 +200,8 @@ TEST_P(RemovalTest, GivesTheStatesCodeMessageAndStoppedTimersAndDropsThePendingA
   QTimer* operationTimers[] = {&form_->timer2, &form_->timer3, &form_->timer10, &form_->WriteHidTimer,
                                &form_->ClockRefreshTimer};
   for (QTimer* timer : operationTimers) timer->start();
+  form_->FlAdditionalMod = 3;  // a follow-up chain on its way
+  window.IsAutoCheckFwRequered = false;
 
   server_->pullCable();
   ASSERT_TRUE(tickUntil(link(), [&] { return !link().HidConnected(); }));
@@ -219,8 +221,11 @@ TEST_P(RemovalTest, GivesTheStatesCodeMessageAndStoppedTimersAndDropsThePendingA
   // and the clock refresh stop with the loss of an identified device.
   for (QTimer* timer : {&form_->timer2, &form_->timer3, &form_->WriteHidTimer})
     EXPECT_FALSE(timer->isActive());
-  for (QTimer* timer : {&form_->timer10, &form_->ClockRefreshTimer})
+  for (QTimer* timer : std::initializer_list<QTimer*>{&form_->timer10, &form_->ClockRefreshTimer})
     EXPECT_EQ(timer->isActive(), !c.identified);
+  // The chain's next step went with the device, and the next Sorvi gets its firmware check.
+  EXPECT_EQ(form_->FlAdditionalMod, c.identified ? 0 : 3);
+  EXPECT_EQ(window.IsAutoCheckFwRequered, c.identified);
   EXPECT_EQ(usbRecord().linkState, c.identified ? LinkLost : LinkNone);
   EXPECT_EQ(usbRecord().pendingStartAction, c.identified ? 0 : 4);
   EXPECT_TRUE(form_->writeBuffer.isEmpty());

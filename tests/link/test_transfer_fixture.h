@@ -108,7 +108,8 @@ struct TransferRig {
   TransferState state;
   QStringList writeBuffer;
   int writeDelay = 18;
-  QTimer timer2, timer3, timer10, WriteHidTimer, requestBusyTimer;
+  QTimer timer2, timer3, WriteHidTimer, requestBusyTimer;
+  ReplyWatchTimer timer10;
   RecordingTransferHost host;
   TransferFamilies families;
   ConfigurationTransfer transfer;
@@ -133,9 +134,12 @@ class RigLinkWindow final : public LinkWindow {
   bool startPageExists() override { return startPage_; }
   void DevicePageStatus(bool enabled) override { rig_.host.DevicePageStatus(enabled); }
   void stopOperationTimers() override {
-    for (QTimer* timer : {&rig_.timer2, &rig_.timer3, &rig_.timer10, &rig_.WriteHidTimer}) timer->stop();
+    for (QTimer* timer : {&rig_.timer2, &rig_.timer3, &rig_.WriteHidTimer}) timer->stop();
+    rig_.timer10.end();
   }
-  void armReplyWatchdog(int milliseconds) override { rig_.timer10.start(milliseconds); }
+  void armReplyWatchdog(int milliseconds) override {
+    if (rig_.timer10.idle()) rig_.timer10.arm(ReplyWatchTimer::Waiter::Command, milliseconds);
+  }
   void resetAfterLinkLoss() override { rig_.writeBuffer.clear(); }
   void dropPendingAction() override { rig_.transfer.linkLost(); }
 

@@ -77,7 +77,7 @@ class DatabaseSimTest : public FamilySimTest, public UDatabaseHost {
       route.action = rig.state.FlagReadOrWrite;
       route.UDatabaseEnabled = 1;
       route.usb = &rig.usb();
-      route.stopWatchdog = [this] { rig.timer10.stop(); };
+      route.stopWatchdog = [this] { rig.timer10.stop(ReplyWatchTimer::Waiter::Operation); };
       route.UDatabaseMsgReceived = [this](const QByteArray& text, int delay) { window->ParseMsg(text, delay); };
       ParseUserDatabaseReply(QByteArray(packet), route);
     };
@@ -88,7 +88,7 @@ class DatabaseSimTest : public FamilySimTest, public UDatabaseHost {
   }
 
   bool WriteToHid(const QByteArray& command) override { return layerCommands.WriteToHid(command) != 0; }
-  void startCommandWatchdog(int ms) override { rig.timer10.start(ms); }
+  void startCommandWatchdog(int ms) override { rig.timer10.arm(ReplyWatchTimer::Waiter::Operation, ms); }
   void DevicePageStatus(bool enabled) override { pageEnabled = enabled; }
   QString FirstPassHID() const override { return password; }
   bool RemoteWriteDatabase(const QByteArray&) override { return false; }

@@ -48,6 +48,7 @@
 //   Scenario "sim-pin": the version reply is followed by "SIM_PIN_ENTER\r\n"; "EnterPin:<pin>;\r"
 //                            -> "EnterPin:OK\r\n" for Options::simPin, else "WrongPin\r\n", and
 //                            after Options::simPinTries wrong ones "ENTER_PUK\r\n".
+//   "getflash:" and "datawr:" (voice flash): see sim_voice.h.
 //   Anything else gets no reply.
 //
 // The image: bytes of a fixed pattern, then (Options::imageCrc) the CRC-16/ARC of all bytes
@@ -88,6 +89,7 @@ QStringList scenarioNames() {
 DeviceLogic::DeviceLogic(Options options, DeviceModel model)
     : options_(std::move(options)),
       model_(std::move(model)),
+      voice_(options_.voice, model_.family),
       marker_(endMarker(model_.family)),
       triesLeft_(options_.passwordTries),
       clock_(options_.clock),
@@ -126,6 +128,7 @@ bool DeviceLogic::faultNow() {
 
 DeviceLogic::Outcome DeviceLogic::handle(const QByteArray& command) {
   if (scenarioIs(kSilent) && faultNow()) return {};
+  if (auto voice = voice_.handle(command)) return {*voice};
   if (command == "getvertion") {
     if (scenarioIs(kStarting) && faultNow()) return {{line(model_.word + " STARTED")}};
     return withNotices({{line(model_.word + " V" + model_.firmware.toLatin1())}});

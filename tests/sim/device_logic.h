@@ -4,6 +4,7 @@
 #include "device_models.h"
 #include "sim_options.h"
 #include "sim_user_database.h"
+#include "sim_voice.h"
 
 #include <QBitArray>
 #include <QByteArray>
@@ -50,6 +51,7 @@ class DeviceLogic {
   void connectionClosed();  // what a device forgets when it loses power: login, unsent lines
   QByteArray storedImage() const;
   const DeviceModel& model() const { return model_; }
+  const VoiceFlash& voiceFlash() const { return voice_; }
 
  private:
   Outcome familyCommand(const QByteArray& command);
@@ -80,6 +82,7 @@ class DeviceLogic {
 
   Options options_;
   DeviceModel model_;
+  VoiceFlash voice_;
   QByteArray marker_;
   mutable QMutex imageMutex_;
   QByteArray image_;

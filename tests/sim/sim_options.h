@@ -5,6 +5,8 @@
 #include <QPair>
 #include <QString>
 
+#include "sim_voice_options.h"
+
 namespace sim {
 
 // What one simulated device is and how it misbehaves. Every field has a default that gives a
@@ -46,6 +48,8 @@ struct Options {
   int userSlots = 0;
   QList<QPair<int, QByteArray>> userRecords;
   int otherUserSlot = -1;
+
+  VoiceFlashOptions voice;  // the Norvel's, Jeltra's and Kembro's voice flash
 };
 
 }  // namespace sim

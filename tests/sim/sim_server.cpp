@@ -246,6 +246,10 @@ QByteArray SimServer::storedImage() const {
   return record_->logic ? record_->logic->storedImage() : QByteArray();
 }
 
+QByteArray SimServer::voiceFlash(int address, int length) const {
+  return record_->logic ? record_->logic->voiceFlash().bytes(address, length) : QByteArray();
+}
+
 bool SimServer::clientConnected() const { return record_->connected; }
 
 void SimServer::setVerbose(bool verbose) { record_->verbose = verbose; }

@@ -34,6 +34,7 @@ class SimServer {
   QStringList commands() const;
   QStringList replies() const;   // every reply sent so far, line end stripped
   QByteArray storedImage() const;  // the configuration image the device holds now
+  QByteArray voiceFlash(int address, int length) const;  // bytes of the voice flash now
   bool clientConnected() const;
   void setVerbose(bool verbose);  // print each command and reply on stdout (passwords masked)
 

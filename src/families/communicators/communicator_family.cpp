@@ -160,7 +160,7 @@ void Communicators::decoded(int deviceType, int32_t length) {
   // A Zelko read ends with the LAN module's status; the chain reports the read after it.
   if (deviceType == kZelko && link_.send(kLanStatusRequest)) {
     timers_.FlAdditionalMod = kLanStep;
-    link_.timers().timer10.start(kLanFollowUpMs);
+    link_.timers().timer10.arm(ReplyWatchTimer::Waiter::Chain, kLanFollowUpMs);
     return;
   }
   usb.setStatus(StatusCode::ReadFinished);
@@ -171,7 +171,7 @@ void Communicators::followUpStep() {
     case kLogEndStep: logEnded(); return;
     case kLanStep:
       timers_.FlAdditionalMod = 0;
-      link_.timers().timer10.stop();
+      link_.timers().timer10.stop(ReplyWatchTimer::Waiter::Chain);
       link_.usb().setStatus(StatusCode::ReadFinished);
       return;
     default: return;
@@ -179,7 +179,7 @@ void Communicators::followUpStep() {
 }
 
 void Communicators::clockSet() {
-  link_.timers().timer10.stop();
+  link_.timers().timer10.stop(ReplyWatchTimer::Waiter::Clock);
   link_.usb().setStatus(StatusCode::ClockSet);
 }
 
@@ -189,7 +189,7 @@ bool Communicators::requestEventLog() {
   if (!link_.send(kEventLogRequest)) return false;
   link_.state().FlagReadOrWrite = HidAction::ReadEventLog;
   timers_.FlAdditionalMod = 0;  // until the log begins timer10 is the reply watchdog
-  link_.timers().timer10.start(kLogRequestWatchdogMs);
+  link_.timers().timer10.arm(ReplyWatchTimer::Waiter::Operation, kLogRequestWatchdogMs);
   return true;
 }
 
@@ -200,12 +200,12 @@ QString Communicators::logHeading() const {
 }
 
 void Communicators::logAnnounced(const FamilyReply& reply) {
-  link_.timers().timer10.stop();
+  link_.timers().timer10.stop(ReplyWatchTimer::Waiter::Operation);
   switch (eventLog_.announce(reply.fromKeyword(), logHeading())) {
     case CommunicatorEventLog::Outcome::Started:
       link_.usb().setStatus(StatusCode::ReceivingLog);
       timers_.FlAdditionalMod = kLogEndStep;
-      link_.timers().timer10.start(kLogEndMs);
+      link_.timers().timer10.arm(ReplyWatchTimer::Waiter::Chain, kLogEndMs);
       return;
     case CommunicatorEventLog::Outcome::Empty:
       link_.state().FlagReadOrWrite = HidAction::Idle;
@@ -232,13 +232,13 @@ void Communicators::logEntry(const FamilyReply& reply) {
   }
   link_.usb().setStatus(StatusCode::ReceivingLog);
   timers_.FlAdditionalMod = kLogEndStep;
-  link_.timers().timer10.start(kLogEndMs);
+  link_.timers().timer10.arm(ReplyWatchTimer::Waiter::Chain, kLogEndMs);
 }
 
 void Communicators::logFailed(const QString& message) {
   eventLog_.abandon();
   timers_.FlAdditionalMod = 0;
-  link_.timers().timer10.stop();
+  link_.timers().timer10.end();
   link_.state().FlagReadOrWrite = HidAction::Idle;
   link_.usb().setStatus(StatusCode::ReadFailed);
   prompts().showMessage(message, host_.text("error_str", "Error"), Prompts::Icon::Error);
@@ -246,7 +246,7 @@ void Communicators::logFailed(const QString& message) {
 
 void Communicators::logEnded() {
   timers_.FlAdditionalMod = 0;
-  link_.timers().timer10.stop();
+  link_.timers().timer10.stop(ReplyWatchTimer::Waiter::Chain);
   link_.state().FlagReadOrWrite = HidAction::Idle;
   QString error;
   if (eventLog_.save(now(), error).isEmpty()) {

@@ -152,7 +152,7 @@ void ControllerFamily::GetLogHID110() {
   }
   if (sendWithPassword("ropen:", ",system.log")) {
     link_.state().FlagReadOrWrite = HidAction::ReadLog;
-    link_.timers().timer10.start(kLogReadWatchMs);
+    link_.timers().timer10.arm(ReplyWatchTimer::Waiter::Operation, kLogReadWatchMs);
   } else {
     host_.DevicePageStatus(true);
   }
@@ -164,7 +164,7 @@ void ControllerFamily::ClearLogHID110() {
     host_.RemoteClearLog(0, 0);
     return;
   }
-  if (sendWithPassword("clearlog:", "")) link_.timers().timer10.start(kLogClearWatchMs);
+  if (sendWithPassword("clearlog:", "")) link_.timers().timer10.arm(ReplyWatchTimer::Waiter::Operation, kLogClearWatchMs);
   else host_.DevicePageStatus(true);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 #include <map>
 
@@ -7,31 +9,49 @@
 
 // timer10, the USB link's reply watchdog and the carrier of the families' follow-up chains.
 // While FlAdditionalMod is 0 a tick means the awaited reply did not come; otherwise it runs one
-// step of the chain of the USB device's family, or ends the chain of a family without one.
+// step of the chain of the USB device's family, or ends the chain of a family without one. The
+// PIR units' chain is kept here; the panels and communicators add theirs.
 class FollowUpChains {
  public:
   using Step = std::function<void()>;
+  struct Chain {
+    Step step;    // one tick
+    Step finish;  // ends the chain in its own status
+    // Whether the chain's step of the moment waits for the LAN module's answer.
+    std::function<bool()> awaitsLan = [] { return false; };
+  };
   struct Host {
     std::function<int()> SelectedDevicePage;
     std::function<void()> disposeLogReader;  // the log reader of a read that got no answer
     std::function<QString(const char* name, const char* english)> text;
+    std::function<bool(const QString& device, const QString& firmware, bool automatic)> RunFwUpdateManager;
   };
   static constexpr int kTemperatureRereadMs = 2000;
   static constexpr int kAddingTemperatureSensor = 4;
 
-  FollowUpChains(FamilyLink& link, int& FlAdditionalMod, int& FlAddingTempSensor, Host host);
+  FollowUpChains(FamilyLink& link, int& FlAdditionalMod, int& FlAddingTempSensor,
+                 bool& IsAutoCheckFwRequered, Host host);
 
-  // A family's chain; one call is one step.
-  void add(int deviceType, Step step) { chains_[deviceType] = std::move(step); }
+  void add(int deviceType, Chain chain) { chains_[deviceType] = std::move(chain); }
   void timer10_Tick();
 
+  // Whether a chain of the USB device runs and waits for the LAN module's answer.
+  bool lanAwaited() const;
+  // Ends the USB device's running chain the way its last step would.
+  void finish();
+
  private:
+  const Chain* running() const;
+  void pirStep();
+  void autoFirmwareCheck();
+  void endChain();
   void temperatureSensorNotAdded();
   void noReply();
 
   FamilyLink& link_;
   int& FlAdditionalMod_;
   int& FlAddingTempSensor_;
+  bool& IsAutoCheckFwRequered_;
   Host host_;
-  std::map<int, Step> chains_;
+  std::map<int, Chain> chains_;
 };

@@ -19,7 +19,7 @@ void PanelPageCommands::sendWithWatchdog(const QByteArray& command, int action, 
   if (!link_.send(command)) return;
   link_.state().FlagReadOrWrite = action;
   timers_.FlAdditionalMod = 0;
-  link_.timers().timer10.start(watchdogMs);
+  link_.timers().timer10.arm(ReplyWatchTimer::Waiter::Operation, watchdogMs);
 }
 
 void PanelPageCommands::button103_Click() {
@@ -33,5 +33,5 @@ void PanelPageCommands::button118_Click() {
 void PanelPageCommands::button6_Click() {
   if (!linked()) return;
   timers_.FlAdditionalMod = 0;
-  if (link_.send(QByteArrayLiteral("getsivetstatus\r"))) link_.timers().timer10.start(kLanWatchdogMs);
+  if (link_.send(QByteArrayLiteral("getsivetstatus\r"))) link_.timers().timer10.arm(ReplyWatchTimer::Waiter::Lan, kLanWatchdogMs);
 }

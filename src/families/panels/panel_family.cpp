@@ -228,7 +228,7 @@ void AlarmPanels::fullReadDecoded(int deviceType) {
   // end reports the read. Without the request queued the read is over now.
   if (link_.send(kLanguageRequest)) {
     timers_.FlAdditionalMod = 1;
-    link_.timers().timer10.start(kFollowUpMs);
+    link_.timers().timer10.arm(ReplyWatchTimer::Waiter::Chain, kFollowUpMs);
   } else {
     usb.setStatus(StatusCode::ReadFinished);
   }
@@ -253,7 +253,8 @@ void AlarmPanels::preWriteKey(bool accepted) {
 
 void AlarmPanels::serviceMode(const FamilyReply& reply) {
   const int action = link_.state().FlagReadOrWrite;
-  if (action == kServiceModeOn || action == kServiceModeOff) link_.timers().timer10.stop();
+  if (action == kServiceModeOn || action == kServiceModeOff)
+    link_.timers().timer10.stop(ReplyWatchTimer::Waiter::ServiceMode);
   if (link_.subParsers.ParseServiceModeState) {
     try {
       link_.subParsers.ParseServiceModeState(reply.text + reply.at, kUsbConnection);
@@ -319,15 +320,16 @@ void AlarmPanels::followUpStep() {
       if (askRevision(2)) step = 5;
       return;
     case 5:
-      if ((norvel && usb.layoutIndex >= 9) || (usb.layoutIndex >= 7 && usb.variantFlag == 0)) {
+      // The voice memory is the Norvel's: from layout 9, or from 7 without the variant.
+      if (norvel && (usb.layoutIndex >= 9 || (usb.layoutIndex >= 7 && usb.variantFlag == 0))) {
         host_.CheckWAVinFlash();
         link_.timers().timer10.setInterval(kVoiceCheckMs);
-        step = 6;
+        step = kLanStatusStep;
         return;
       }
       finishFollowUps(true);
       return;
-    case 6:
+    case kLanStatusStep:
       if (norvel && usb.layoutIndex >= 9 && usb.variantFlag == 0 && link_.send("getsivetstatus\r")) {
         // The LAN module's own chain takes over from here.
         link_.timers().timer10.setInterval(kFollowUpMs);
@@ -345,7 +347,7 @@ void AlarmPanels::finishFollowUps(bool renewRevision) {
   link_.usb().setStatus(StatusCode::ReadFinished);
   if (renewRevision) host_.RenewRevision(kUsbConnection);
   timers_.FlAdditionalMod = 0;
-  link_.timers().timer10.stop();
+  link_.timers().timer10.stop(ReplyWatchTimer::Waiter::Chain);
 }
 
 // The panel refused the login because partitions are armed: the operation ends here.
@@ -357,5 +359,6 @@ void AlarmPanels::locked() {
 
 void AlarmPanels::stopReplyTimers() {
   TransferTimers& timers = link_.timers();
-  for (QTimer* timer : {&timers.timer2, &timers.timer3, &timers.timer10}) timer->stop();
+  for (QTimer* timer : {&timers.timer2, &timers.timer3}) timer->stop();
+  timers.timer10.stop(ReplyWatchTimer::Waiter::Operation);
 }

@@ -48,6 +48,7 @@ class AlarmPanels {
   static constexpr int kReadTimeoutMs = 3000;
   static constexpr int kFollowUpMs = 200;
   static constexpr int kVoiceCheckMs = 1000;
+  static constexpr int kLanStatusStep = 6;  // the chain step that asks the LAN module
 
   AlarmPanels(FamilyEngine& engine, PanelTimers timers, PanelHost& host,
               RawImageRecord& mavrelImage, RawImageRecord& norvelImage);
@@ -67,6 +68,10 @@ class AlarmPanels {
   // One step of the follow-up chain timer10 carries after a full read: the peripherals'
   // revisions, the voice memory, the LAN module, then the read is reported.
   void followUpStep();
+  // Whether the chain's step waits for the LAN module (its last two steps).
+  bool followUpAwaitsLan() const { return timers_.FlAdditionalMod >= kLanStatusStep; }
+  // Reports the read and ends the chain; the revisions are shown when it ran its steps.
+  void finishFollowUps(bool renewRevision);
 
   // The pre-write check; set by the window, which knows the pages' names.
   std::function<bool()> validation;
@@ -91,7 +96,6 @@ class AlarmPanels {
   void serviceMode(const FamilyReply& reply);
   void languages(const FamilyReply& reply);
   void revision(const FamilyReply& reply);
-  void finishFollowUps(bool renewRevision);
   bool askRevision(int which);
   void locked();
   void stopReplyTimers();

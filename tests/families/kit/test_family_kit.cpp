@@ -157,16 +157,22 @@ class FollowUpTest : public FamilyEngineTest {
  protected:
   int FlAdditionalMod = 0;
   int FlAddingTempSensor = 0;
+  bool IsAutoCheckFwRequered = true;
   int disposed = 0;
   QList<int> stepped;
-  FollowUpChains chains{link, FlAdditionalMod, FlAddingTempSensor,
+  QStringList firmwareChecks;  // "device firmware automatic" of each check started
+  FollowUpChains chains{link, FlAdditionalMod, FlAddingTempSensor, IsAutoCheckFwRequered,
                         FollowUpChains::Host{[] { return kUsbConnection; }, [this] { ++disposed; },
-                                             [](const char*, const char* english) { return QString::fromUtf8(english); }}};
+                                             [](const char*, const char* english) { return QString::fromUtf8(english); },
+                                             [this](const QString& device, const QString& firmware, bool automatic) {
+                                               firmwareChecks << device + ' ' + firmware + ' ' + QString::number(automatic);
+                                               return true;
+                                             }}};
   RecordingPrompts shown;
 };
 
 TEST_F(FollowUpTest, ATickWithoutAChainIsTheWatchdogAndWithOneIsTheFamilysStep) {
-  chains.add(14, [this] { stepped << FlAdditionalMod; });
+  chains.add(14, {[this] { stepped << FlAdditionalMod; }, [] {}});
   rig.state.FlagReadOrWrite = HidAction::ReadLog;
   rig.timer10.start(10000);
   chains.timer10_Tick();
@@ -179,7 +185,7 @@ TEST_F(FollowUpTest, ATickWithoutAChainIsTheWatchdogAndWithOneIsTheFamilysStep) 
   FlAdditionalMod = 3;
   chains.timer10_Tick();
   EXPECT_EQ(stepped, QList<int>{3});
-  rig.usb().deviceType = 6;  // a family without a chain: its chain ends there
+  rig.usb().deviceType = 8;  // a family without a chain: its chain ends there
   rig.timer10.start(500);
   chains.timer10_Tick();
   EXPECT_EQ(stepped.size(), 1);
@@ -199,6 +205,128 @@ TEST_F(FollowUpTest, ATemperatureSensorThatWasNotAddedRereadsTheSensors) {
   EXPECT_EQ(rig.commands.sent.last(), QByteArray("getdatadump\r"));
   EXPECT_EQ(rig.timer3.interval(), 2000);
 }
+
+// The PIR units' chain after a read, tick by tick, with the Sorvi's automatic firmware check.
+struct PirChainCase {
+  const char* name;
+  int deviceType;
+  int layoutIndex;
+  int featureLevel;
+  bool checkDue;
+  bool checked;        // the automatic check was started
+  bool dueAfterwards;  // IsAutoCheckFwRequered after the chain
+};
+
+class PirChainTest : public FollowUpTest, public ::testing::WithParamInterface<PirChainCase> {};
+
+TEST_P(PirChainTest, AsksTheWirelessStateThenTheRevisionAndChecksASorvisFirmwareOnce) {
+  const PirChainCase& c = GetParam();
+  rig.usb().deviceType = c.deviceType;
+  rig.usb().layoutIndex = c.layoutIndex;
+  rig.usb().featureLevel = c.featureLevel;
+  copyToField(rig.usb().firmwareText, "SORVI V2.07");
+  IsAutoCheckFwRequered = c.checkDue;
+  FlAdditionalMod = 1;
+  rig.timer10.arm(ReplyWatchTimer::Waiter::Chain, 500);
+
+  chains.timer10_Tick();
+  EXPECT_EQ(rig.commands.sent, QList<QByteArray>{"rfmasterstatus\r"});
+  EXPECT_EQ(FlAdditionalMod, 2);
+  EXPECT_EQ(rig.timer10.waiter(), ReplyWatchTimer::Waiter::Chain);
+  EXPECT_TRUE(firmwareChecks.isEmpty());
+
+  chains.timer10_Tick();
+  EXPECT_EQ(rig.commands.sent.value(1), "devrevision:0\r");
+  EXPECT_EQ(FlAdditionalMod, 0);
+  EXPECT_TRUE(rig.timer10.idle());
+  EXPECT_EQ(firmwareChecks, c.checked ? QStringList{"SORVI SORVI V2.07 1"} : QStringList{});
+  EXPECT_EQ(IsAutoCheckFwRequered, c.dueAfterwards);
+  EXPECT_TRUE(shown.texts.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Units, PirChainTest,
+    ::testing::Values(PirChainCase{"Tavel", 6, 9, 1, true, false, true},
+                      PirChainCase{"Ulmar", 16, 9, 1, true, false, true},
+                      PirChainCase{"SorviLayout4", 19, 4, 1, true, false, false},
+                      PirChainCase{"SorviLayout5WithoutFeature", 19, 5, 0, true, false, false},
+                      PirChainCase{"SorviLayout5WithFeature", 19, 5, 2, true, true, false},
+                      PirChainCase{"SorviLayout6", 19, 6, 2, true, false, false},
+                      PirChainCase{"SorviLayout7", 19, 7, 0, true, true, false},
+                      PirChainCase{"SorviAlreadyChecked", 19, 7, 0, false, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FollowUpTest, APirStepThatCannotBeSentLeavesTheWatchdogAndAStrayStepEndsTheChain) {
+  rig.usb().deviceType = 19;
+  rig.usb().layoutIndex = 7;
+  rig.commands.connected = false;
+  FlAdditionalMod = 1;
+  rig.timer10.arm(ReplyWatchTimer::Waiter::Chain, 500);
+  chains.timer10_Tick();
+  EXPECT_EQ(FlAdditionalMod, 0);  // the next tick is the watchdog's: the device did not answer
+  EXPECT_TRUE(rig.timer10.isActive());
+  chains.timer10_Tick();
+  EXPECT_EQ(rig.usb().statusCode, 19);
+  EXPECT_TRUE(rig.timer10.idle());
+
+  FlAdditionalMod = 5;
+  rig.timer10.arm(ReplyWatchTimer::Waiter::Chain, 500);
+  chains.timer10_Tick();
+  EXPECT_EQ(FlAdditionalMod, 0);
+  EXPECT_TRUE(rig.timer10.idle());
+  EXPECT_EQ(shown.texts.size(), 1);
+}
+
+TEST_F(FollowUpTest, OnlyAChainThatWaitsForTheLanModuleIsFinishedByIt) {
+  int finished = 0;
+  bool waitsForLan = false;
+  chains.add(14, {[] {}, [&finished] { ++finished; }, [&waitsForLan] { return waitsForLan; }});
+  rig.usb().deviceType = 14;
+  EXPECT_FALSE(chains.lanAwaited());  // no chain runs
+  FlAdditionalMod = 3;
+  EXPECT_FALSE(chains.lanAwaited());
+  waitsForLan = true;
+  EXPECT_TRUE(chains.lanAwaited());
+  chains.finish();
+  EXPECT_EQ(finished, 1);
+  FlAdditionalMod = 0;
+  chains.finish();
+  EXPECT_EQ(finished, 1);
+}
+
+// timer10's one owner: a stop for someone who is not waiting leaves the watch running.
+struct WatchCase {
+  const char* name;
+  ReplyWatchTimer::Waiter armed;  // None: not started
+  ReplyWatchTimer::Waiter stoppedFor;
+  bool stops;
+};
+
+class ReplyWatchTest : public ::testing::TestWithParam<WatchCase> {};
+
+TEST_P(ReplyWatchTest, StopsOnlyForItsWaiterOrWhenIdle) {
+  const WatchCase& c = GetParam();
+  ReplyWatchTimer timer10;
+  if (c.armed != ReplyWatchTimer::Waiter::None) timer10.arm(c.armed, 3000);
+  EXPECT_EQ(timer10.stop(c.stoppedFor), c.stops);
+  EXPECT_EQ(timer10.idle(), c.stops);
+  EXPECT_EQ(timer10.waiter(), c.stops ? ReplyWatchTimer::Waiter::None : c.armed);
+  if (!c.stops) {
+    EXPECT_EQ(timer10.interval(), 3000);
+  }
+}
+
+using Waiter = ReplyWatchTimer::Waiter;
+INSTANTIATE_TEST_SUITE_P(
+    Waiters, ReplyWatchTest,
+    ::testing::Values(WatchCase{"IdleStopsForAnyone", Waiter::None, Waiter::Command, true},
+                      WatchCase{"ChainForItself", Waiter::Chain, Waiter::Chain, true},
+                      WatchCase{"ChainNotForAPinAnswer", Waiter::Chain, Waiter::Command, false},
+                      WatchCase{"ChainNotForALoginAnswer", Waiter::Chain, Waiter::Operation, false},
+                      WatchCase{"LogReadNotForAServiceModeState", Waiter::Operation, Waiter::ServiceMode, false},
+                      WatchCase{"LanStepForItsAnswer", Waiter::Lan, Waiter::Lan, true},
+                      WatchCase{"ClockNotForTheLan", Waiter::Clock, Waiter::Lan, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the version lookup over the shipped tables
 

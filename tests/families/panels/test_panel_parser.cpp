@@ -347,8 +347,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ChainCase{"OldNorvel", 14, 5, 0, kRevisions, 0},
                       ChainCase{"NorvelWithLan", 14, 9, 0, kRevisions + QList<QByteArray>{"getsivetstatus\r"}, 1},
                       ChainCase{"QuarnWithoutLan", 14, 9, 1, kRevisions, 1},
-                      ChainCase{"MavrelWithVoice", 7, 7, 0, kRevisions, 1},
-                      ChainCase{"OldMavrel", 7, 6, 0, kRevisions, 0}),
+                      ChainCase{"NorvelLayout7WithVoice", 14, 7, 0, kRevisions, 1},
+                      ChainCase{"QuarnLayout7WithoutVoice", 14, 7, 1, kRevisions, 0},
+                      // The voice memory check is the Norvel's alone.
+                      ChainCase{"MavrelLayout7", 7, 7, 0, kRevisions, 0},
+                      ChainCase{"MavrelLayout9", 7, 9, 0, kRevisions, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PanelParserTest, AStepThatCannotBeSentIsTakenAgainAndAStrayStepEndsTheChain) {
