@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "records/older_user_list.h"
+
 namespace {
 
 constexpr int kNumberCharacters = 14;
@@ -65,19 +67,8 @@ UserRowTexts UserRowOfRecord(const sRecordUserInfo_v2& record, const QString& bo
 }
 
 std::optional<int32_t> UserRowTime(const std::array<QString, 5>& fields) {
-  if (std::all_of(fields.begin(), fields.end(), [](const QString& f) { return f.isEmpty(); })) return kUserTimeNone;
-  std::array<int, 5> values{};
-  for (int i = 0; i < 5; ++i) {
-    const QString field = fields[i].trimmed();
-    if (!allDigits(field) || field.size() > 4) return std::nullopt;
-    values[i] = field.toInt();
-  }
-  if (fields[0].trimmed().size() != 4) return std::nullopt;
-  const UtcMinute time{values[0], values[1], values[2], values[3], values[4]};
-  if (time.month < 1 || time.month > 12 || time.day < 1 || time.day > 31) return std::nullopt;
-  const std::optional<int32_t> seconds = UtcSeconds(time);
-  if (!seconds || *seconds < 0) return std::nullopt;
-  return seconds;
+  const ListTime time = ParseListTime(fields);
+  return time.valid ? std::optional<int32_t>(time.seconds) : std::nullopt;
 }
 
 UserRowRecord UserRecordOfRow(const UserRowTexts& row, bool dualFormat, const QString& bothText) {
