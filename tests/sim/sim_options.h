@@ -5,6 +5,7 @@
 #include <QPair>
 #include <QString>
 
+#include "sim_diagnostic_options.h"
 #include "sim_voice_options.h"
 
 namespace sim {
@@ -49,6 +50,7 @@ struct Options {
   QList<QPair<int, QByteArray>> userRecords;
   int otherUserSlot = -1;
 
+  DiagnosticOptions diagnostic;  // the diagnostic service over USB
   VoiceFlashOptions voice;  // the Norvel's, Jeltra's and Kembro's voice flash
 };
 
