@@ -87,6 +87,7 @@ class DeviceLogic {
 
   Options options_;
   DeviceModel model_;
+  DeviceFilesSim files_;
   DiagnosticDevice diagnostic_;
   VoiceFlash voice_;
   LiveDevice live_;
