@@ -167,6 +167,10 @@ DeviceLogic::Outcome DeviceLogic::answered(const QByteArray& command) {
     clock_ = command.mid(8).split(' ').mid(0, 2).join(' ') + ":00";
     return {};
   }
+  // The user database is the controllers' own "ropen:" of "telnum.dbm", before the other files.
+  if (model_.family == Family::Controller)
+    if (auto replies = userDatabase_.handle(command, [this](const char* name) { return scenarioIs(name) && faultNow(); }))
+      return {*replies};
   if (auto replies = files_.handle(command, model_)) return {*replies};
   return familyCommand(command);
 }
@@ -174,8 +178,6 @@ DeviceLogic::Outcome DeviceLogic::answered(const QByteArray& command) {
 DeviceLogic::Outcome DeviceLogic::familyCommand(const QByteArray& command) {
   switch (model_.family) {
     case Family::Controller:
-      if (auto replies = userDatabase_.handle(command, [this](const char* name) { return scenarioIs(name) && faultNow(); }))
-        return {*replies};
       if (command.startsWith("getdata:")) return controllerRead(command.mid(8));
       if (command.startsWith("writeconfig:")) return controllerWritePermission(command.mid(12));
       return {};
