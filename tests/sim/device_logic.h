@@ -14,6 +14,8 @@
 #include <QMutex>
 #include <QStringList>
 
+#include <optional>
+
 namespace sim {
 
 // Scenario names (Options::scenario).
@@ -63,6 +65,8 @@ class DeviceLogic {
   Outcome pirCommand(const QByteArray& command);  // sim_pir_controllers.cpp
   Outcome withNotices(Outcome version) const;     // sim_pir_controllers.cpp
   Outcome simPin(const QByteArray& entry);        // the same
+  std::optional<Outcome> writeScenario(const QByteArray& command);  // sim_write_scenarios.cpp
+  void forgetLoginAndLines();                                       // the same
   Outcome dump();
   Outcome peripheralRevision(const QByteArray& which);
   struct DumpText {
@@ -108,6 +112,8 @@ class DeviceLogic {
   int pendingLines_ = 0;
   bool pendingBroken_ = false;
   UserDatabaseDevice userDatabase_;
+  bool loginLost_ = false;          // the write scenarios' login asked again
+  int linesToLateBusyAnswer_ = 0;   // write lines until the late busy answer
 };
 
 }  // namespace sim
