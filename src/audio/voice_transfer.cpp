@@ -1,5 +1,7 @@
 #include "audio/voice_transfer.h"
 
+#include "audio/wav_import.h"
+
 #include <exception>
 
 #include "core/error_log.h"
@@ -113,6 +115,16 @@ void AudioFileControl::loadMessage(const VoiceImage& message, const QString& pat
   fileBox_ = path;
   UploadedFromPC = 1;
   UploadedWAVfromFile(true);
+}
+
+void AudioFileControl::UploadAudioToMemory(const QString& path) {
+  showView(SlotView::ObtainingInfo, path, {});
+  if (const std::optional<VoiceImage> message = ImportWavFile(path, kind())) {
+    loadMessage(*message, path);
+    return;
+  }
+  UploadedFromPC = 0;
+  UploadedWAVfromFile(false);
 }
 
 // ---- probes

@@ -96,6 +96,8 @@ class AudioFileControl : public QObject {
   void UploadedWAVfromFile(bool loaded);
   // A message loaded from the PC: kept in the image, shown, and waiting to be saved.
   void loadMessage(const VoiceImage& message, const QString& path);
+  // Imports the WAV file at a path; a refusal leaves the slot's message as it was.
+  void UploadAudioToMemory(const QString& path);
   SlotView view() const { return view_; }
   QString fileBox() const { return fileBox_; }
   QString errorText() const { return errorText_; }
