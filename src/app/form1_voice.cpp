@@ -41,9 +41,11 @@ class Form1::VoiceSide final : public VoiceHost {
   }
   bool RemoteDeleteAudio(int address) override { return window_.RemoteDeleteAudio(address); }
   bool RemoteCheckAudio() override { return window_.RemoteCheckAudio(); }
+  VoiceSound& sound() override { return sound_; }
 
  private:
   Form1& window_;
+  VoiceSound sound_{makeSystemSoundInput(), makeSystemSoundPlayer()};
 };
 
 // The remote link's results reach the voice window of the remote connection.

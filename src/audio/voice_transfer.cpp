@@ -52,13 +52,23 @@ QByteArray dataWithoutLineEnd(const QByteArray& field) {
   return data;
 }
 
+// The recorder's limit: the slot's playing time, in whole seconds.
+int recordingLimitSeconds(int deviceType, bool isIntro) {
+  if (deviceType != kVoiceNorvel) return 15;
+  return isIntro ? 20 : 6;
+}
+
 }  // namespace
 
 // ==== the slot
 
 AudioFileControl::AudioFileControl(AudioCenter& center, int index, uint32_t address, QString audioName,
                                    bool isIntro)
-    : AudioIndex(index), fileAddress(address), AudioName(std::move(audioName)), isIntroAudio(isIntro),
+    : AudioIndex(index),
+      fileAddress(address),
+      AudioName(std::move(audioName)),
+      isIntroAudio(isIntro),
+      recorder(*this, center.host().sound(), recordingLimitSeconds(center.get_DeviceTipas(), isIntro)),
       center_(center) {
   Request_timer.setSingleShot(true);
   Request_timer.callOnTimeout(this, &AudioFileControl::Request_timer_Tick);
@@ -125,6 +135,16 @@ void AudioFileControl::UploadAudioToMemory(const QString& path) {
   }
   UploadedFromPC = 0;
   UploadedWAVfromFile(false);
+}
+
+void AudioFileControl::listenClicked() {
+  if (AudioExistsInDevice == 0 || !fileBox_.startsWith(QLatin1String("Audio"))) {
+    recorder.playFile(fileBox_);
+    return;
+  }
+  // The work file is written only once the player has let go of it.
+  recorder.stopPlayer();
+  recorder.playFile(DecodeVoiceToWorkFile(voice, kind()) ? decoderWorkFile() : QString());
 }
 
 // ---- probes

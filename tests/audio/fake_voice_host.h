@@ -42,7 +42,9 @@ class FakeVoiceHost final : public VoiceHost {
     remote << QStringLiteral("list");
     return remoteAccepts;
   }
+  VoiceSound& sound() override { return voiceSound; }
 
+  VoiceSound voiceSound;  // no input device and no player unless a test puts its own in
   std::array<ConnectionRecord, 2> records;
   QList<QByteArray> sent;
   QStringList remote, choiceChanges;
