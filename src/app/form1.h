@@ -26,6 +26,7 @@
 #include "families/kit/family_engine.h"
 #include "families/kit/family_registry.h"
 #include "families/kit/follow_ups.h"
+#include "families/kit/shared_replies.h"
 #include "families/kit/sub_parsers.h"
 #include "families/managed/managed_devices.h"
 #include "families/panels/lumsey.h"
@@ -472,6 +473,11 @@ class Form1 : public QMainWindow {
   std::unique_ptr<FamilyRegistry> familyRegistry;
   std::unique_ptr<FollowUpChains> followUps;  // timer10: the reply watchdog and the chains
   void timer10_Tick();
+  // The shared reply parsers of the supervision time, Tessel ID, temperature, service mode and
+  // LAN module, for the USB link's families and the remote link's events.
+  std::unique_ptr<SharedReplyHandlers> sharedReplies;
+  void prepareSharedReplies();
+  void connectRemoteSharedReplies(RemoteParser& parser);
 
   // ---- the device clock
   void openClockSettings();  // the Date / Time window, modeless

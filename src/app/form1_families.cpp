@@ -21,6 +21,7 @@ void Form1::prepareFamilies() {
                                return RunFwUpdateManager(device, firmware, automatic);
                              }});
     timer10.callOnTimeout(this, &Form1::timer10_Tick);
+    prepareSharedReplies();
   }
   // Each family adds its table to the registry here. The PIR units and controllers come first:
   // they make the drive families' access the Lumsey panel reads through as well.

@@ -98,13 +98,10 @@ void Form1::wireRemoteParser(RemoteParser& parser) {
   connect(&parser, &RemoteParser::GotTesselId, this, none);         // UploadRemoteDeviceTesselId
   connect(&parser, &RemoteParser::EventToPrint, this, none);        // ShowMsgInLogWindow
   connect(&parser, &RemoteParser::ProvideDiagnosticPacket, this, none);  // ParseDiagnosticMsg
-  connect(&parser, &RemoteParser::ParseRemoteTesselId, this, none);      // ParseTesselId
-  connect(&parser, &RemoteParser::ParseServiceModeState, this, none);    // ParseServiceModeState
-  connect(&parser, &RemoteParser::ParseTemperature, this, none);         // ParseTemperatureInfo
+  connectRemoteSharedReplies(parser);
   connect(&parser, &RemoteParser::ParseDevTime, this, [this](const QByteArray& reply, int connection) {
     ParseClockpacket(reply.constData(), connection);
   });
-  connect(&parser, &RemoteParser::ParseSivetInfo, this, none);           // ParseSivetSettings
   connect(&parser, &RemoteParser::ParseBrodcast, this, none);            // ParseRFpacket
   connect(&parser, &RemoteParser::ParseTcpTempPacket, this, none);       // ParseTempSpacket
   parser.GetActiveRfid = [] { return 0; };                               // GetRemoteDeviceActiveRfid

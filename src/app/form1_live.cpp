@@ -1,0 +1,35 @@
+// The window's side of the shared reply parsers: the USB families hand every reply to the slots
+// filled here, and the remote link's events reach the same parsers with connection 1.
+#include "app/form1.h"
+#include "remote/remote_parser.h"
+
+void Form1::prepareSharedReplies() {
+  sharedReplies = std::make_unique<SharedReplyHandlers>(
+      *familyLink, *followUps, FlAdditionalMod,
+      SharedReplyHandlers::Host{[this](bool enabled) { linkWindow.DevicePageStatus(enabled); },
+                                [this](const char* name, const char* english) {
+                                  return linkWindow.text(name, QString::fromUtf8(english));
+                                },
+                                {}});
+  SharedReplyHandlers& handlers = *sharedReplies;
+  subParsers.ParseNstPacket = [&handlers](const char* text, int c) { handlers.ParseNstPacket(text, c); };
+  subParsers.ParseTesselId = [&handlers](const char* text, int c) { handlers.ParseTesselId(text, c); };
+  subParsers.ParseTemperatureInfo = [&handlers](const char* text, int c) { handlers.ParseTemperatureInfo(text, c); };
+  subParsers.ParseServiceModeState = [&handlers](const char* text, int c) { handlers.ParseServiceModeState(text, c); };
+  subParsers.ParseSivetSettings = [&handlers](const char* text, int c) { handlers.ParseSivetSettings(text, c); };
+}
+
+// The remote parser may raise its events on the link's own thread: with the window as the
+// receiver they are queued to the UI thread, where the pages may be touched.
+void Form1::connectRemoteSharedReplies(RemoteParser& parser) {
+  using Parse = void (SharedReplyHandlers::*)(const char*, int);
+  const auto to = [this](Parse parse) {
+    return [this, parse](const QByteArray& reply, int connection) {
+      if (sharedReplies) (sharedReplies.get()->*parse)(reply.constData(), connection);
+    };
+  };
+  connect(&parser, &RemoteParser::ParseRemoteTesselId, this, to(&SharedReplyHandlers::ParseTesselId));
+  connect(&parser, &RemoteParser::ParseServiceModeState, this, to(&SharedReplyHandlers::ParseServiceModeState));
+  connect(&parser, &RemoteParser::ParseTemperature, this, to(&SharedReplyHandlers::ParseTemperatureInfo));
+  connect(&parser, &RemoteParser::ParseSivetInfo, this, to(&SharedReplyHandlers::ParseSivetSettings));
+}
