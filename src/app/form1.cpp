@@ -1,4 +1,5 @@
 #include "app/form1.h"
+#include "diagnostics/diagnostic_cipher.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -63,7 +64,7 @@ void Form1::InitializeComponent() {
 void Form1::initializeTimers() {
   const std::pair<QTimer*, int> intervals[] = {
       {&timer2, 25000},         {&timer3, 25000},        {&timer8, 100},
-      {static_cast<QTimer*>(&timer10), 3000}, {&timer11, 500},         {&timer12, 5000},
+      {static_cast<QTimer*>(&timer10), 3000}, {&timer11, 500},         {&timer12, 3000},
       {&IniTimer, 1000},        {&AutoRequestTimer, 1000}, {&ClockRefreshTimer, 60000},
       {&WriteHidTimer, 15},     {&requestBusyTimer, 300}};
   for (const auto& [timer, interval] : intervals) {
@@ -111,6 +112,7 @@ int Form1::PreparingMovra() {
   DefaultSettings();
   MovraSettingsFromFile();
   SoftwareSetupFromFile();
+  LoadCodeTable();
   UpdateText();
   ShowMovraSettings();
   PradiniaiNustatymai();
@@ -210,8 +212,9 @@ void Form1::Form1_FormClosing() {
     if (SelectedDevicePage == kUsbConnection &&
         record(kUsbConnection).linkState == LinkIdentified)
       AutoRequestTimer.stop();
-    // Stand-in: the voice windows release their data and the diagnostic, user database and
-    // door-sensor windows are disposed here once they exist.
+    // Stand-in: the voice windows release their data and the user database and door-sensor
+    // windows are disposed here once they exist.
+    DiagnosticList.clear();
     if (managedDevices) managedDevices->disposeAll();
     disposeControl(QuickStartKey);
     disposeControl(RemoteManagerKey);

@@ -14,6 +14,8 @@
 
 #include "core/settings_files.h"
 #include "app/settings_view.h"
+#include "diagnostics/diagnostic_channel.h"
+#include "diagnostics_ui/diagnostic_center.h"
 #include "app/form1_link_window.h"
 #include "audio/voice_transfer.h"
 #include "core/raw_image_record.h"
@@ -274,9 +276,20 @@ class Form1 : public QMainWindow {
   // The unsaved-changes state of the shown page; timer11 blinks its indicator.
   int ValueChangeAuto = 0;
   void ValueChanged();
-  // Stand-in: the diagnostic window's request, until that window is on the window.
+  // ---- diagnostics: the sender, the answer check and routing, the windows (form1_diagnostics)
+  // 1 when the last object-list request came from the menu item, 0 from a page refresh.
   int FlOpenDiagWindow = 0;
   void RequestDiagnosticAssocTree();
+  bool CheckHIDForDiagnosticPackets(const char* text, int length);
+  void ParseDiagnosticMsg(const QByteArray& frame, int connection);
+  void ShowDiagnosticWindow();
+  void RefreshDiagnostic();
+  void timer12_Tick();
+  // A method or write request of a window: remote as request 55, over USB when the link is up.
+  void sendDiagnosticCommand(int connection, const DiagnosticFrame& frame);
+  DiagnosticChannel& diagnosticChannel();
+  std::vector<std::unique_ptr<DiagnosticCenter>> DiagnosticList;
+  std::unique_ptr<DiagnosticChannel> diagnosticChannel_;
   // The Norvel record's key-pair option bit (two passwords with the iButton key step).
   virtual bool norvelKeyPairOption() const;
 

@@ -104,6 +104,8 @@ void Form1::startHidLink(std::unique_ptr<DevicePort> port) {
     }
   });
   installFamilyParsers();
+  hidCommandLayer->setDiagnosticCheck(
+      [this](const char* text, int length) { return CheckHIDForDiagnosticPackets(text, length); });
   connect(usbtool.get(), &HIDControl::LogEntryAdded, this, [this](const QString& text, bool advanced) {
     if (usbLogWindow) usbLogWindow->ShowMessage(HidManagerWindow::entryFor(text, advanced));
   });

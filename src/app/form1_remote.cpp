@@ -87,8 +87,9 @@ void Form1::wireRemoteParser(RemoteParser& parser) {
   connect(&parser, &RemoteParser::ProvideDatabaseWriteStatus, this,
           &Form1::SetRemoteDatabaseWriteState, direct);
 
-  // Stand-in: the handlers of the wireless pages, the sub-parsers, the event monitor and the
-  // diagnostic window take these events as they are built (named after each).
+  connect(&parser, &RemoteParser::ProvideDiagnosticPacket, this, &Form1::ParseDiagnosticMsg, direct);
+  // Stand-in: the handlers of the wireless pages and the event monitor take these events as
+  // they are built (named after each).
   const auto none = [](auto&&...) {};
   connect(&parser, &RemoteParser::UpdateRFmaster, this, none);      // UploadRemoteDeviceRFmaster
   connect(&parser, &RemoteParser::UpdateUbrinStatus, this, none);   // UploadRemoteDeviceUbrinStatus
@@ -97,7 +98,6 @@ void Form1::wireRemoteParser(RemoteParser& parser) {
   connect(&parser, &RemoteParser::UpdateZStatus, this, none);       // UploadRemoteDeviceZstatus
   connect(&parser, &RemoteParser::GotTesselId, this, none);         // UploadRemoteDeviceTesselId
   connect(&parser, &RemoteParser::EventToPrint, this, none);        // ShowMsgInLogWindow
-  connect(&parser, &RemoteParser::ProvideDiagnosticPacket, this, none);  // ParseDiagnosticMsg
   connectRemoteSharedReplies(parser);
   connect(&parser, &RemoteParser::ParseDevTime, this, [this](const QByteArray& reply, int connection) {
     ParseClockpacket(reply.constData(), connection);

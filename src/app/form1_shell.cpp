@@ -274,15 +274,13 @@ void Form1::CommandLOG_Click() {
 
 void Form1::DTmenuItem_Click() {
   if (selectedRecord().pageType == DeviceCaskor) {
-    // Stand-in: StartDiagnostic of the connection's Caskor management object.
+    if (managedDevices)
+      if (DeviceManagement* caskor = managedDevices->find(SelectedDevicePage, DeviceCaskor))
+        caskor->StartDiagnostic();
     return;
   }
-  RequestDiagnosticAssocTree();
   FlOpenDiagWindow = 1;
-}
-
-void Form1::RequestDiagnosticAssocTree() {
-  // Stand-in: the diagnostic object list is requested here.
+  RequestDiagnosticAssocTree();
 }
 
 void Form1::ShowHelpForm(int Event) {

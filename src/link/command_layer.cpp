@@ -152,7 +152,7 @@ void HidCommandLayer::HidParserControl(const QByteArray& message) {
   if (diagnosticCheck_) {
     try {
       // The length of what the buffer holds, so a cut message is never read past its end.
-      diagnosticCheck_(text, static_cast<int>(length) - 1);
+      if (diagnosticCheck_(text, static_cast<int>(length) - 1)) return;
     } catch (const std::exception& error) {
       ErrorToFile(error, "CheckHIDForDiagnosticPackets");
     }

@@ -21,7 +21,8 @@ class HidCommandLayer final : public QObject, public DeviceCommands {
 
  public:
   using FamilyParser = std::function<void(const char* text)>;
-  using DiagnosticCheck = std::function<void(const char* text, int length)>;
+  // True when it took the message as a diagnostic answer: the family parser never sees it.
+  using DiagnosticCheck = std::function<bool(const char* text, int length)>;
 
   static constexpr int kReplyWatchdogMs = 25000;
   static constexpr int kAskAgainMs = 500;

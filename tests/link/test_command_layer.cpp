@@ -259,7 +259,10 @@ class DispatchTest : public CommandLayerTest {
       parsed << QByteArray(text);
       if (onParse) onParse(text);
     });
-    layer().setDiagnosticCheck([this](const char*, int length) { diagnosticLengths << length; });
+    layer().setDiagnosticCheck([this](const char* text, int length) {
+      diagnosticLengths << length;
+      return std::strncmp(text, "taken", 5) == 0;
+    });
   }
   QList<QByteArray> parsed;
   QList<int> diagnosticLengths;
@@ -275,6 +278,13 @@ TEST_F(DispatchTest, A2047ByteMessageIsParsedWholeAndA2048ByteOneIsCutByOneAndLo
   EXPECT_EQ(parsed[1], QByteArray(2047, 'b'));
   EXPECT_TRUE(todaysErrorLog().contains("HID Parser: string is too long."));
   EXPECT_EQ(diagnosticLengths, (QList<int>{2046, 2046}));
+}
+
+TEST_F(DispatchTest, AMessageTheDiagnosticCheckTakesReachesNoFamilyParser) {
+  form_->HidParserControl("taken\r\n");
+  form_->HidParserControl("text reply\r\n");
+  EXPECT_EQ(diagnosticLengths, (QList<int>{6, 11}));
+  EXPECT_EQ(parsed, QList<QByteArray>{"text reply\r\n"});
 }
 
 TEST_F(DispatchTest, AReplyArrivingWhileAParserRunsIsDroppedAndAFailingParserFreesTheNext) {

@@ -1,5 +1,6 @@
 #include "device_logic.h"
 #include "sim_formats_communicator.h"
+#include "sim_server.h"
 
 #include <QMutexLocker>
 
@@ -48,6 +49,8 @@
 //   Scenario "sim-pin": the version reply is followed by "SIM_PIN_ENTER\r\n"; "EnterPin:<pin>;\r"
 //                            -> "EnterPin:OK\r\n" for Options::simPin, else "WrongPin\r\n", and
 //                            after Options::simPinTries wrong ones "ENTER_PUK\r\n".
+//   A diagnostic request (stuffed cipher text ending 0x0D) -> the diagnostic service of
+//                            sim_diagnostic_device.h: its answer, 0x0D and "\n".
 //   "getflash:" and "datawr:" (voice flash): see sim_voice.h.
 //   Anything else gets no reply.
 //
@@ -88,6 +91,7 @@ QStringList scenarioNames() {
 DeviceLogic::DeviceLogic(Options options, DeviceModel model)
     : options_(std::move(options)),
       model_(std::move(model)),
+      diagnostic_(options_.diagnostic),
       voice_(options_.voice, model_.family),
       marker_(endMarker(model_.family)),
       triesLeft_(options_.passwordTries),
@@ -96,6 +100,11 @@ DeviceLogic::DeviceLogic(Options options, DeviceModel model)
   image_ = options_.image.isEmpty() ? patternImage(size, marker_, options_.imageCrc)
                                     : options_.image.left(kMaxImageSize);
   clearPendingWrite();
+}
+
+QString DeviceLogic::shown(const QByteArray& command) const {
+  const QString request = diagnostic_.describe(command);
+  return request.isEmpty() ? maskedCommand(command) : request;
 }
 
 QByteArray DeviceLogic::storedImage() const {
@@ -125,6 +134,7 @@ bool DeviceLogic::faultNow() {
 
 DeviceLogic::Outcome DeviceLogic::handle(const QByteArray& command) {
   if (scenarioIs(kSilent) && faultNow()) return {};
+  if (auto answers = diagnostic_.handle(command)) return {*answers};
   if (auto voice = voice_.handle(command)) return {*voice};
   if (command == "getvertion") {
     if (scenarioIs(kStarting) && faultNow()) return {{line(model_.word + " STARTED")}};

@@ -2,6 +2,7 @@
 
 #include "config_image.h"
 #include "device_models.h"
+#include "sim_diagnostic_device.h"
 #include "sim_options.h"
 #include "sim_voice.h"
 
@@ -50,6 +51,8 @@ class DeviceLogic {
   void connectionClosed();  // what a device forgets when it loses power: login, unsent lines
   QByteArray storedImage() const;
   const DeviceModel& model() const { return model_; }
+  // A command as the device's log prints it: a diagnostic request decoded, others masked.
+  QString shown(const QByteArray& command) const;
   const VoiceFlash& voiceFlash() const { return voice_; }
 
  private:
@@ -81,6 +84,7 @@ class DeviceLogic {
 
   Options options_;
   DeviceModel model_;
+  DiagnosticDevice diagnostic_;
   VoiceFlash voice_;
   QByteArray marker_;
   mutable QMutex imageMutex_;

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include "sim_diagnostic_options.h"
 #include "sim_voice_options.h"
 
 namespace sim {
@@ -42,6 +43,7 @@ struct Options {
   QList<QByteArray> eventLog;
   qint64 eventLogAnnounced = -1;
 
+  DiagnosticOptions diagnostic;  // the diagnostic service over USB
   VoiceFlashOptions voice;  // the Norvel's, Jeltra's and Kembro's voice flash
 };
 

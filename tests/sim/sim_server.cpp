@@ -140,7 +140,7 @@ class SimWorker : public QObject {
       QMutexLocker lock(&record_->mutex);
       record_->commands << QString::fromLatin1(command);
     }
-    record_->print("<-", maskedCommand(command));
+    record_->print("<-", record_->logic->shown(command));
     const DeviceLogic::Outcome outcome = record_->logic->handle(command);
     for (const QByteArray& reply : outcome.replies) send(reply);
     if (outcome.pullCable) pullAfterSending();

@@ -118,7 +118,7 @@ TEST_F(ShellWindowTest, EveryTimerHasItsIntervalAndNoneRuns) {
   TestWindow window;
   const std::pair<QTimer*, int> timers[] = {
       {&window.timer2, 25000}, {&window.timer3, 25000}, {&window.timer8, 100},
-      {&window.timer10, 3000}, {&window.timer11, 500}, {&window.timer12, 5000},
+      {&window.timer10, 3000}, {&window.timer11, 500}, {&window.timer12, 3000},
       {&window.IniTimer, 1000}, {&window.AutoRequestTimer, 1000},
       {&window.ClockRefreshTimer, 60000}, {&window.WriteHidTimer, 15},
       {&window.requestBusyTimer, 300}};
