@@ -431,7 +431,7 @@ class Form1 : public QMainWindow {
   class VoiceSide;
   class VoiceRemoteWindows;
   std::shared_ptr<VoiceSide> voiceSide;
-  std::shared_ptr<VoiceRemoteWindows> voiceRemoteWindows;
+  std::shared_ptr<RemoteWindows> voiceRemoteWindows;  // the voice windows, then the others
   QStringList& voiceChoiceList(int connectionId);
 
   // ---- the shared state

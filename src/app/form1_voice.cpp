@@ -116,6 +116,7 @@ void Form1::ShowAudioWindow(int connectionId, int deviceId) {
       if (norvel && shown.linkState == LinkIdentified && shown.layoutIndex < kNorvelIntroFromLayout)
         LoadedConfigToAudioWindow(connectionId, kNorvelType, false);
     }
+    if (deviceId == kNorvelType) RenewColumnAudioList(connectionId);
   } catch (const std::exception& error) {
     ErrorToFile(error, "ShowAudioWindow");
   }
