@@ -29,6 +29,7 @@
 #include "families/kit/family_registry.h"
 #include "families/kit/follow_ups.h"
 #include "families/kit/shared_replies.h"
+#include "link/periodic_requests.h"
 #include "families/kit/sub_parsers.h"
 #include "families/managed/managed_devices.h"
 #include "families/panels/lumsey.h"
@@ -491,6 +492,9 @@ class Form1 : public QMainWindow {
   std::unique_ptr<SharedReplyHandlers> sharedReplies;
   void prepareSharedReplies();
   void connectRemoteSharedReplies(RemoteParser& parser);
+  // Polling of the shown page: one request a tick at most, for the USB device only.
+  void AutoRequestTimer_Tick();
+  PollingView pollingView();
 
   // ---- the device clock
   void openClockSettings();  // the Date / Time window, modeless

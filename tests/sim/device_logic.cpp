@@ -93,6 +93,7 @@ DeviceLogic::DeviceLogic(Options options, DeviceModel model)
       model_(std::move(model)),
       diagnostic_(options_.diagnostic),
       voice_(options_.voice, model_.family),
+      live_(options_.live),
       marker_(endMarker(model_.family)),
       triesLeft_(options_.passwordTries),
       clock_(options_.clock) {
@@ -133,9 +134,16 @@ bool DeviceLogic::faultNow() {
 }
 
 DeviceLogic::Outcome DeviceLogic::handle(const QByteArray& command) {
+  Outcome outcome = answered(command);
+  if (!(scenarioIs(kSilent) && options_.scenarioTimes <= 0)) outcome.replies += live_.noticesAfter(command);
+  return outcome;
+}
+
+DeviceLogic::Outcome DeviceLogic::answered(const QByteArray& command) {
   if (scenarioIs(kSilent) && faultNow()) return {};
   if (auto answers = diagnostic_.handle(command)) return {*answers};
   if (auto voice = voice_.handle(command)) return {*voice};
+  if (auto live = live_.handle(command)) return {*live};
   if (command == "getvertion") {
     if (scenarioIs(kStarting) && faultNow()) return {{line(model_.word + " STARTED")}};
     return withNotices({{line(model_.word + " V" + model_.firmware.toLatin1())}});

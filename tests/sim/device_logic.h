@@ -3,6 +3,7 @@
 #include "config_image.h"
 #include "device_models.h"
 #include "sim_diagnostic_device.h"
+#include "sim_live.h"
 #include "sim_options.h"
 #include "sim_voice.h"
 
@@ -56,6 +57,7 @@ class DeviceLogic {
   const VoiceFlash& voiceFlash() const { return voice_; }
 
  private:
+  Outcome answered(const QByteArray& command);
   Outcome familyCommand(const QByteArray& command);
   Outcome pirCommand(const QByteArray& command);  // sim_pir_controllers.cpp
   Outcome withNotices(Outcome version) const;     // sim_pir_controllers.cpp
@@ -86,6 +88,7 @@ class DeviceLogic {
   DeviceModel model_;
   DiagnosticDevice diagnostic_;
   VoiceFlash voice_;
+  LiveDevice live_;
   QByteArray marker_;
   mutable QMutex imageMutex_;
   QByteArray image_;

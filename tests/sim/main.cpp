@@ -59,6 +59,9 @@ int main(int argc, char** argv) {
       {"tries", "Wrong logins before the device refuses all (default 3).", "n"},
       {"uptime", "Up-time the first \"uptime\" request reports (panels).", "n"},
       {"report-interval", "Milliseconds between reply reports (0: back to back).", "ms"},
+      {"lan", "LAN module: connected, not-connected, upper-case, no-version, silent-step.", "mode"},
+      {"polled", "Polled replies: silent or garbage.", "mode"},
+      {"notice-after", "After <command> the device sends <line> (repeatable).", "command=line"},
   });
   parser.process(app);
   if (!parser.isSet("model") || !parser.isSet("socket")) {
@@ -80,6 +83,12 @@ int main(int argc, char** argv) {
   options.passwordTries = intOption(parser, "tries", options.passwordTries);
   options.upTime = intOption(parser, "uptime", options.upTime);
   options.replyReportIntervalMs = intOption(parser, "report-interval", 0);
+  options.live.lan = parser.value("lan");
+  options.live.polled = parser.value("polled");
+  for (const QString& notice : parser.values("notice-after")) {
+    const qsizetype equals = notice.indexOf(QLatin1Char('='));
+    if (equals > 0) options.live.noticesAfter.append({notice.left(equals).toLatin1(), notice.mid(equals + 1).toLatin1()});
+  }
   if (!sim::modelOf(options)) {
     std::fprintf(stderr, "devsim: unknown model \"%s\" or no such row in %s\n", qPrintable(options.model),
                  qPrintable(options.versionTables));

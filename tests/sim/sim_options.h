@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "sim_diagnostic_options.h"
+#include "sim_live_options.h"
 #include "sim_voice_options.h"
 
 namespace sim {
@@ -45,6 +46,7 @@ struct Options {
 
   DiagnosticOptions diagnostic;  // the diagnostic service over USB
   VoiceFlashOptions voice;  // the Norvel's, Jeltra's and Kembro's voice flash
+  LiveOptions live;         // the LAN module, the polled values, service mode, notices
 };
 
 }  // namespace sim

@@ -79,6 +79,10 @@ class SimWorker : public QObject {
     idleTimer_ = paceTimer_ = nullptr;
   }
 
+  void notice(const QByteArray& line) {
+    if (client_) send(line);
+  }
+
  private:
   void setUp() {
     server_ = new QLocalServer(this);
@@ -218,6 +222,11 @@ bool SimServer::start(const QString& socketPath) {
   worker_->moveToThread(thread_.get());
   thread_->start();
   return plugCable();
+}
+
+void SimServer::sendNotice(const QByteArray& line) {
+  if (thread_)
+    QMetaObject::invokeMethod(worker_, [this, line] { worker_->notice(line + "\r\n"); }, Qt::BlockingQueuedConnection);
 }
 
 void SimServer::pullCable() {

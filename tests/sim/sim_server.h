@@ -29,6 +29,8 @@ class SimServer {
   bool start(const QString& socketPath);  // listens; false on failure (unknown model too)
   void pullCable();   // closes the connection and stops listening: the device vanishes
   bool plugCable();   // listens again at the same path: the device can be found again
+  // The device sends a line of its own accord (a PIN notice, a Tessel ID); "\r\n" is added.
+  void sendNotice(const QByteArray& line);
   // Every command received so far, "\r" stripped; passwords as sent, for the test that checks
   // them (the printed log masks them).
   QStringList commands() const;
