@@ -294,6 +294,21 @@ class Form1 : public QMainWindow {
   // The Norvel record's key-pair option bit (two passwords with the iButton key step).
   virtual bool norvelKeyPairOption() const;
 
+  // Configuration files of the families whose file is their raw image (Files > Save Config... and
+  // Load Config..., the toolbar's Save To File... and Load From File...). A save writes the image
+  // the connection's page holds for a model, status 21; a load shows a recognised file on the
+  // shown page, status 22, and leaves everything as it was when the file is refused.
+  bool saveConfigToFile(int connection, int deviceType);
+  bool loadConfigFromFile();
+  bool saveConfigFile(int connection, int deviceType, const QString& path);
+  bool loadConfigFile(const QString& path);
+  // Before a write: the configuration shown is of the connected device's model and layout; false,
+  // with the reason, when it is not.
+  bool shownConfigurationFitsDevice();
+  // The file dialogs; tests answer them. Empty: the desktop's dialogs, starting in `folder`.
+  std::function<QString(bool saving, const QString& folder)> chooseConfigFile;
+  QString chosenConfigFile(bool saving);
+
   // The quick start guide (key 3).
   QuickStartGuide* quickStartGuide() const;
   void WizardNeed();

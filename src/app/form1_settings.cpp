@@ -11,6 +11,7 @@
 #include "app/form1.h"
 #include "core/error_log.h"
 #include "core/program_folder.h"
+#include "core/whole_file.h"
 #include "core/prompts.h"
 
 namespace {
@@ -44,15 +45,8 @@ void writeSettingsFile(const QString& relative, const QStringList& lines) {
                                   .arg(refused->line)
                                   .arg(refused->message));
   QDir().mkpath(ProgramFolder::file(QStringLiteral("Resources")));
-  QSaveFile file(ProgramFolder::file(relative));
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-    throw fileError(relative, file.errorString());
-  if (file.write(content) != content.size()) {
-    const QString reason = file.errorString();
-    file.cancelWriting();
-    throw fileError(relative, reason);
-  }
-  if (!file.commit()) throw fileError(relative, file.errorString());
+  const QString failure = writeWholeFile(ProgramFolder::file(relative), content);
+  if (!failure.isEmpty()) throw fileError(relative, failure);
 }
 
 void logLineError(const QString& relative, const settings::SettingsError& error, const char* where) {

@@ -74,6 +74,12 @@ void Form1::connectShellCommands() {
   onAction(QStringLiteral("adminPanelToolStripMenuItem"), &Form1::OpenAdminPanel);
   connect(shell->action(QStringLiteral("exitToolStripMenuItem")), &QAction::triggered, this,
           &QWidget::close);
+  for (const char* entry : {"saveConfigToolStripMenuItem", "saveToFileToolStripMenuItem"})
+    connect(shell->action(QString::fromLatin1(entry)), &QAction::triggered, this,
+            [this] { saveConfigToFile(SelectedDevicePage, selectedRecord().pageType); });
+  for (const char* entry : {"loadConfigToolStripMenuItem", "loadFromFileToolStripMenuItem"})
+    connect(shell->action(QString::fromLatin1(entry)), &QAction::triggered, this,
+            [this] { loadConfigFromFile(); });
   // The View menu's start entries bring up their page of the start page set.
   const std::pair<const char*, const char*> startEntries[] = {
       {"startPageToolStripMenuItem", "tabPage1"}, {"setupToolStripMenuItem", "tabPage2"},
@@ -203,6 +209,7 @@ void Form1::CommandWRITE_Click() {
   writeDelay = 18;
   ConnectionRecord& shown = selectedRecord();
   shown.writeScope = 0;
+  if (!shownConfigurationFitsDevice()) return;
   const bool usb = SelectedDevicePage == kUsbConnection;
   if (usb && shown.configLockTimedOut) {
     // The panel's configuration lock timed out: identify it again, the write follows.

@@ -73,10 +73,19 @@ bool Form1::RunFwUploadToDevice() {
   return manager && manager->uploadToDevice();
 }
 
-bool Form1::UpgradeCurrentDeviceFw(int) {
-  // No firmware can be downloaded, so there is nothing to upgrade to and no backup to offer.
+bool Form1::UpgradeCurrentDeviceFw(int connection) {
   FwUpdateManager* manager = fwUpdateManager();
-  return manager && manager->uploadToDevice();
+  if (!manager) return false;
+  // The configuration read from the device is written back after the reflash; a backup file
+  // of it is offered first, saved as Files > Save Config... saves it.
+  const ConnectionRecord& device = record(connection);
+  if (device.pageLoaded != 0 &&
+      prompts().confirm(QStringLiteral("It is recommended to save a backup file for Your current "
+                                       "configuration.\n\nSave configuration to a file?"),
+                        QStringLiteral("Warning")))
+    saveConfigToFile(connection, device.deviceType);
+  // No firmware can be downloaded, so nothing is sent.
+  return manager->uploadToDevice();
 }
 
 bool Form1::SaveCurrentConfigForFWManager(int connection) {

@@ -10,4 +10,9 @@ QString path();
 void set(const QString& folder);        // tests: a temporary program folder
 QString file(const QString& relative);  // program folder joined with a stored relative path
 
+// The user's data folder, where every file the tool writes goes: $XDG_DATA_HOME/tunewright,
+// usually ~/.local/share/tunewright, or the one a test gives.
+QString userData();
+void setUserData(const QString& folder);  // tests: a temporary data folder; empty: the user's
+
 }  // namespace ProgramFolder

@@ -15,6 +15,7 @@ enum : int32_t {
   NothingToReport = 19,  // shows "--"
   ReadFailed = 20,
   ConfigFileSaved = 21,
+  ConfigFileLoaded = 22,
   WriteRefused = 57,  // "Write WARNING": the write never started
 
   // Wireless devices added and removed; an accepted change reads the configuration again.

@@ -20,7 +20,7 @@ QString lineOf(const char* from) {
 
 std::optional<Ver> parseRow(const QString& line) {
   const QStringList fields = line.split(QLatin1Char('|'));
-  if (fields.size() != 4) return std::nullopt;
+  if (fields.size() != 4 && fields.size() != 5) return std::nullopt;
   Ver row;
   row.label = fields[0].trimmed().toStdString();
   bool ok[3] = {};
@@ -28,6 +28,11 @@ std::optional<Ver> parseRow(const QString& line) {
   row.minorTo = fields[2].trimmed().toInt(&ok[1]);
   row.major = fields[3].trimmed().toInt(&ok[2]);
   if (!ok[0] || !ok[1] || !ok[2]) return std::nullopt;
+  if (fields.size() == 5) {
+    bool sizeOk = false;
+    row.imageSize = fields[4].trimmed().toInt(&sizeOk);
+    if (!sizeOk || row.imageSize <= 0 || row.imageSize > int32_t(kImageSize)) return std::nullopt;
+  }
   return row;
 }
 

@@ -16,6 +16,7 @@ struct Ver {
   int32_t minorFrom = 0;
   int32_t minorTo = 0;
   int32_t major = 0;
+  int32_t imageSize = 0;  // bytes of the layout's image, which its configuration file holds; 0: not given
 };
 using VerBrelt = Ver;
 using VerGaveth = Ver;

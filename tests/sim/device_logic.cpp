@@ -1,6 +1,7 @@
 #include "device_logic.h"
 #include "sim_formats_communicator.h"
 #include "sim_server.h"
+#include "version_rows.h"
 
 #include <QMutexLocker>
 
@@ -97,7 +98,8 @@ DeviceLogic::DeviceLogic(Options options, DeviceModel model)
       marker_(endMarker(model_.family)),
       triesLeft_(options_.passwordTries),
       clock_(options_.clock) {
-  const int size = options_.imageSize > 0 ? qMin(options_.imageSize, kMaxImageSize) : kDefaultImageSize;
+  const int size = options_.imageSize > 0 ? qMin(options_.imageSize, kMaxImageSize)
+                                          : defaultImageSize(options_, model_);
   image_ = options_.image.isEmpty() ? patternImage(size, marker_, options_.imageCrc)
                                     : options_.image.left(kMaxImageSize);
   clearPendingWrite();

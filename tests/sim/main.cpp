@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
       {"firmware", "Version text after \" V\" (default per model).", "text"},
       {"layout", "Firmware of this row of the model's version table.", "index"},
       {"versions", "Version tables file (default: the built program's).", "file"},
-      {"image-size", "Bytes of the configuration image (default 4096).", "bytes"},
+      {"image-size", "Bytes of the configuration image (default: the size of the --layout row, else 4096).", "bytes"},
       {"crc", "The image carries a CRC-16 before its end marker."},
       {"password", "Configuration password the device asks for.", "digits"},
       {"second-password", "Second password (panels).", "digits"},

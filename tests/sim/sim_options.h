@@ -21,7 +21,8 @@ struct Options {
   int scenarioTimes = 0;  // how often the scenario's fault happens before the device behaves;
                           // 0: every time
 
-  int imageSize = 0;      // bytes of the configuration image; 0: 4,096 (at most 20,480)
+  int imageSize = 0;      // bytes of the configuration image (at most 20,480); 0: its layout's
+                          // size in the version tables when a layout index is given, else 4,096
   bool imageCrc = false;  // the image carries its CRC-16/ARC and complement before the marker
   QByteArray image;       // the image to start with; empty: a deterministic pattern of imageSize
   QByteArray dumpLineEnd = "\r\n";  // line end of the dump lines ("\n" as some devices send)

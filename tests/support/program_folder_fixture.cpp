@@ -10,9 +10,13 @@
 void ProgramFolderTest::SetUp() {
   ASSERT_TRUE(folder_.isValid());
   ProgramFolder::set(folder_.path());
+  ProgramFolder::setUserData(path(QStringLiteral("user data")));
 }
 
-void ProgramFolderTest::TearDown() { ProgramFolder::set(QString()); }
+void ProgramFolderTest::TearDown() {
+  ProgramFolder::set(QString());
+  ProgramFolder::setUserData(QString());
+}
 
 QString ProgramFolderTest::path(const QString& relative) const {
   return QDir(folder_.path()).filePath(relative);

@@ -366,7 +366,7 @@ TEST_F(VersionLookupTest, VersionTextsFindTheirRowInTheShippedTables) {
 
 TEST_F(VersionLookupTest, TheFirstOfOverlappingRowsWins) {
   QByteArray tables = readFile("Resources/versions.dat");
-  tables.replace("Ver 1.03 only | 3 | 3 | 1\n", "Ver 1.02 to 1.08 | 2 | 8 | 1\n");
+  tables.replace("Ver 1.03 only | 3 | 3 | 1 | 8288\n", "Ver 1.02 to 1.08 | 2 | 8 | 1 | 8288\n");
   writeFile("Resources/versions.dat", tables);
   ASSERT_TRUE(VersionTables::load());
   EXPECT_TRUE(lookUpFamilyVersion({"Vertions_Norvel", {}}, "NORVEL V1.02.0", kUsbConnection, usb(), {}));
