@@ -102,6 +102,8 @@ void AudioFileControl::setStatus(int code) { center_.host().record(center_.get_C
 // ---- views
 
 void AudioFileControl::showView(SlotView view, const QString& fileBox, const QString& errorText) {
+  // Only the views of an import keep the recorder panel open.
+  if (view != SlotView::LoadedFromPc && view != SlotView::WrongFile) recorder.panelVisible = false;
   view_ = view;
   fileBox_ = fileBox;
   errorText_ = errorText;
