@@ -109,6 +109,7 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QTemporaryDir programFolder;
   ProgramFolder::set(programFolder.path());
+  ProgramFolder::setUserData(programFolder.path());
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -1,9 +1,6 @@
 // A configuration file is whatever the user picks: any bytes given as a file for any model's page
 // are either recognised as an image of that model, of a layout its table gives and with its end
 // marker, or refused with a reason; never a crash, never an image larger than the image area.
-#include <QDir>
-#include <QFileInfo>
-
 #include <cstdint>
 #include <cstdlib>
 
@@ -14,7 +11,8 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // The shipped version tables give the image sizes the files are recognised by.
-  ProgramFolder::set(QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../resources")));
+  ProgramFolder::set(QStringLiteral(TW_SHIPPED_RESOURCES));
+  ProgramFolder::setUserData(QStringLiteral("/dev/null/tunewright-fuzz"));
   if (!VersionTables::load()) std::abort();
   return 0;
 }

@@ -11,6 +11,7 @@
 #include "core/state_block.h"
 #include "diagnostics/diagnostic_cipher.h"
 #include "diagnostics/diagnostic_message.h"
+#include "support/fuzz_parts.h"
 
 namespace {
 
@@ -39,17 +40,6 @@ void decodeAndReencode(std::span<const uint8_t> frame) {
   if (!decodedAgain || !sameAnswer(*answer, *decodedAgain)) std::abort();
 }
 
-// The input as the body of a frame with a true length word and CRC, so that the item walk is
-// reached and not only the CRC check.
-DiagnosticFrame sealed(std::span<const uint8_t> body) {
-  DiagnosticFrame frame;
-  const std::size_t length = std::min<std::size_t>(body.size(), kDiagnosticLengthMax);
-  std::copy_n(body.begin(), length, frame.bytes.begin() + 2);
-  AddLenTobuffer(frame.bytes, uint16_t(length));
-  AddCRC16(frame.bytes, length + 2);
-  frame.length = length + 4;
-  return frame;
-}
 
 }  // namespace
 
@@ -57,13 +47,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // Every refused frame writes a log line; a folder that cannot exist keeps the fuzzer off the
   // disk.
   ProgramFolder::set(QStringLiteral("/dev/null/tunewright-fuzz"));
+  ProgramFolder::setUserData(QStringLiteral("/dev/null/tunewright-fuzz"));
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> input(data, size);
   decodeAndReencode(input);
-  decodeAndReencode(sealed(input).view());
+  decodeAndReencode(SealedDiagnosticFrame(input).view());
   ConnectionRecord connection{};
   copyToField(connection.adminCode, "8517");
   if (const auto frame = DecipherDiagnosticMessage(input, connection)) {

@@ -89,6 +89,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   static QCoreApplication application(*argc, *argv);
   static QTemporaryDir folder;
   ProgramFolder::set(folder.path());
+  ProgramFolder::setUserData(folder.path());
   writeVersionTables(folder.path());
   VersionTables::load();
   installPrompts(&silent);

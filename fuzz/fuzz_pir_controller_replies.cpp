@@ -87,6 +87,7 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   // Messages of refused replies write log lines; a folder that cannot exist keeps them off disk.
   ProgramFolder::set(QStringLiteral("/dev/null/tunewright-fuzz"));
+  ProgramFolder::setUserData(QStringLiteral("/dev/null/tunewright-fuzz"));
   qputenv("QT_QPA_PLATFORM", "offscreen");
   // The pages are widgets. The application lives as long as the process: Qt's own font caches
   // are never torn down under the leak check.

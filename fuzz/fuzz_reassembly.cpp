@@ -37,6 +37,7 @@ struct Harness {
                             "/../resources/Resources/versions.dat";
     QFile::copy(shipped, folder.filePath("Resources/versions.dat"));
     ProgramFolder::set(folder.path());
+    ProgramFolder::setUserData(folder.path());
     VersionTables::load();
     clearStateBlock(*block);
     link.HIDtimer.stop();

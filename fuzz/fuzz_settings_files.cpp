@@ -10,6 +10,7 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // Skipped lines are logged; a folder that cannot exist keeps the fuzzer off the disk.
   ProgramFolder::set(QStringLiteral("/dev/null/tunewright-fuzz"));
+  ProgramFolder::setUserData(QStringLiteral("/dev/null/tunewright-fuzz"));
   return 0;
 }
 

@@ -14,6 +14,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // Wrong-length records write a log line; a folder that cannot exist keeps the fuzzer off the
   // disk.
   ProgramFolder::set(QStringLiteral("/dev/null/tunewright-fuzz"));
+  ProgramFolder::setUserData(QStringLiteral("/dev/null/tunewright-fuzz"));
   return 0;
 }
 

@@ -140,7 +140,7 @@ void Form1::PradiniaiNustatymai() {
 }
 
 void Form1::deleteLeftoverInstaller() {
-  const QString installer = ProgramFolder::file(QStringLiteral("update_setup.exe"));
+  const QString installer = ProgramFolder::writable(QStringLiteral("update_setup.exe"));
   if (QFile::exists(installer)) QFile::remove(installer);
 }
 

@@ -291,6 +291,7 @@ void Form1::ShowModelPage(int pageType) {
     if (QAction* item = shell->deviceEntry(*entry)) item->setChecked(true);
   CommandMeniu(pageType);
   ShowHelpForm(0);
+  ShowDiagnosticWindow();  // only the shown connection's window keeps its tab
 }
 
 bool Form1::takesUsbRead(int deviceType) {

@@ -173,6 +173,8 @@ void Form1::norvel_VarOut(int32_t layoutIndex) {
       .showImage(QStringLiteral("Norvel"), selectedRecord(), alarmPanels->image(AlarmPanels::kNorvel));
   panelPages->setIntroRecordNoteVisible(layoutIndex >= 14);
   LoadedConfigToAudioWindow(SelectedDevicePage, AlarmPanels::kNorvel, layoutIndex >= 14);
+  // A panel from layout 8 offers diagnostics: an open window asks for the object list again.
+  if (!FlLoadingConfig && layoutIndex >= 8) RefreshDiagnostic();
 }
 
 void Form1::mavrel_VarOut(int32_t layoutIndex) {

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <optional>
 #include <stdexcept>
@@ -35,17 +34,15 @@ std::optional<QStringList> readSettingsFile(const QString& relative) {
   return settings::settingsLines(content);
 }
 
-// Replaces the file whole through a temporary file, so a failure leaves the old one as it was.
-// Unbuffered, so that a short write (a full disk) shows at write(): a failing flush inside
-// commit() would otherwise go unnoticed and a cut-off file would replace the old one.
+// Replaces the user's copy of the file whole, so a failure leaves the old one as it was.
 void writeSettingsFile(const QString& relative, const QStringList& lines) {
   QByteArray content;
   if (const auto refused = settings::settingsFileContent(lines, content))
     throw fileError(relative, QStringLiteral("line %1: %2, nothing written")
                                   .arg(refused->line)
                                   .arg(refused->message));
-  QDir().mkpath(ProgramFolder::file(QStringLiteral("Resources")));
-  const QString failure = writeWholeFile(ProgramFolder::file(relative), content);
+  QDir().mkpath(ProgramFolder::writable(QStringLiteral("Resources")));
+  const QString failure = writeWholeFile(ProgramFolder::writable(relative), content);
   if (!failure.isEmpty()) throw fileError(relative, failure);
 }
 
@@ -123,13 +120,13 @@ void Form1::SavingSetupToFile() {
   }
   // A failure here reaches the closing handler, which logs it.
   writeSettingsFile(kBinDat, settings::softwareSetupLines(setup, boxes, previous));
-  emit settingsFileSaved(ProgramFolder::file(kBinDat));
+  emit settingsFileSaved(ProgramFolder::writable(kBinDat));
 }
 
 void Form1::SavingMovraSettingsToFile() {
   try {
     writeSettingsFile(kResDat, settings::movraSettingsLines(movra));
-    emit settingsFileSaved(ProgramFolder::file(kResDat));
+    emit settingsFileSaved(ProgramFolder::writable(kResDat));
   } catch (const std::exception& error) {
     ErrorToFile(error, "SavingMovraSettingsToFile");
     showError(error);

@@ -187,7 +187,7 @@ QByteArray DecodedWav(std::span<const uint8_t> pcm) {
 }
 
 bool DecodeVoiceToWorkFile(const VoiceImage& voice, VoiceSlotKind kind) {
-  QSaveFile file(ProgramFolder::file(QStringLiteral("Resources/decoder.wav")));
+  QSaveFile file(ProgramFolder::writable(QStringLiteral("Resources/decoder.wav")));
   if (!file.open(QIODevice::WriteOnly)) {
     prompts().showMessage(QStringLiteral("Error when trying to open file for decoding."),
                           QStringLiteral("Error"), Prompts::Icon::Error);

@@ -14,7 +14,7 @@ namespace {
 // that no line is lost when two meet.
 QMutex appendLock;
 
-QString errorFolder() { return ProgramFolder::file(QStringLiteral("Log Files/Errors")); }
+QString errorFolder() { return ProgramFolder::writable(QStringLiteral("Log Files/Errors")); }
 }  // namespace
 
 namespace ErrorLog {

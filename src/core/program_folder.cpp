@@ -2,8 +2,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QMutex>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 namespace {
 QMutex folderLock;
@@ -33,7 +35,18 @@ void set(const QString& folder) {
   overridden = folder;
 }
 
-QString file(const QString& relative) { return QDir(path()).filePath(portablePath(relative)); }
+QString file(const QString& relative) {
+  const QString portable = portablePath(relative);
+  const QString program = path();
+  const QString candidates[] = {
+      QDir(userData()).filePath(portable), QDir(program).filePath(portable),
+      QDir(program).filePath(QStringLiteral("../share/tunewright/") + portable)};
+  for (const QString& candidate : candidates)
+    if (QFileInfo::exists(QDir::cleanPath(candidate))) return QDir::cleanPath(candidate);
+  return QDir(program).filePath(portable);
+}
+
+QString writable(const QString& relative) { return QDir(userData()).filePath(portablePath(relative)); }
 
 QString userData() {
   QMutexLocker lock(&folderLock);
@@ -45,6 +58,14 @@ QString userData() {
 void setUserData(const QString& folder) {
   QMutexLocker lock(&folderLock);
   overriddenUserData = folder;
+}
+
+QString userDataProblem() {
+  const QString folder = userData();
+  if (!QDir().mkpath(folder)) return QStringLiteral("the folder cannot be made");
+  QTemporaryFile probe(QDir(folder).filePath(QStringLiteral("write-test-XXXXXX")));
+  if (!probe.open() || probe.write("x", 1) != 1 || !probe.flush()) return probe.errorString();
+  return QString();
 }
 
 }  // namespace ProgramFolder

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -166,6 +167,25 @@ QWidget* DiagnosticCenter::makeRowWidget(std::size_t entry, std::size_t row, con
   return button;
 }
 
+void DiagnosticCenter::applyRow(QWidget* widget, const ViewRow& row, const ViewRow* before) {
+  if (!before || before->geometry != row.geometry) widget->setGeometry(row.geometry);
+  if (!before || before->colour != row.colour) {
+    QPalette palette = widget->palette();
+    const QColor colour(colourName(row.colour));
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::ButtonText, colour);
+    widget->setPalette(palette);
+  }
+  if (!before || before->enabled != row.enabled) widget->setEnabled(row.enabled);
+  if (!before || before->text != row.text) {
+    if (auto* label = qobject_cast<QLabel*>(widget)) label->setText(row.text);
+    else if (auto* button = qobject_cast<QPushButton*>(widget)) button->setText(row.text);
+  }
+  if (auto* label = qobject_cast<QLabel*>(widget); label && (!before || before->alignment != row.alignment))
+    label->setAlignment(row.alignment);
+  if (!before || before->visible != row.visible) widget->setVisible(row.visible);
+}
+
 void DiagnosticCenter::applyEntry(std::size_t entry) {
   const std::vector<DiagnosticEntry>& entries = session_->SectionsArray();
   if (entry >= entries.size() || entry >= entries_.size()) return;
@@ -175,24 +195,19 @@ void DiagnosticCenter::applyEntry(std::size_t entry) {
     widgets.panel = new QWidget(valueArea_);
     widgets.panel->hide();
   }
-  widgets.panel->setGeometry(model.position.x(), model.position.y(), model.view.width, model.view.height);
+  const QRect panel(model.position, QSize(model.view.width, model.view.height));
+  if (widgets.panel->geometry() != panel) widgets.panel->setGeometry(panel);
   for (std::size_t r = 0; r < model.view.rows.size(); ++r) {
     const ViewRow& view = model.view.rows[r];
-    if (widgets.rows.size() <= r) widgets.rows.resize(r + 1, nullptr);
-    if (!widgets.rows[r]) widgets.rows[r] = makeRowWidget(entry, r, view, widgets.panel);
-    QWidget* widget = widgets.rows[r];
-    widget->setGeometry(view.geometry);
-    widget->setStyleSheet(QStringLiteral("color: %1").arg(colourName(view.colour)));
-    widget->setEnabled(view.enabled);
-    if (auto* label = qobject_cast<QLabel*>(widget)) {
-      label->setText(view.text);
-      label->setAlignment(view.alignment);
-    } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
-      button->setText(view.text);
+    const bool made = r < widgets.rows.size();
+    if (!made) {
+      widgets.rows.push_back(makeRowWidget(entry, r, view, widgets.panel));
+      widgets.applied.push_back(view);
     }
-    widget->setVisible(view.visible);
+    applyRow(widgets.rows[r], view, made ? &widgets.applied[r] : nullptr);
+    widgets.applied[r] = view;
   }
-  widgets.panel->setVisible(model.shown);
+  if (widgets.panel->isVisibleTo(valueArea_) != model.shown) widgets.panel->setVisible(model.shown);
 }
 
 void DiagnosticCenter::applyLayout() {
@@ -200,9 +215,9 @@ void DiagnosticCenter::applyLayout() {
   for (std::size_t i = 0; i < entries_.size() && i < entries.size(); ++i) {
     QWidget* panel = entries_[i].panel;
     if (!panel) continue;
-    panel->setGeometry(entries[i].position.x(), entries[i].position.y(), entries[i].view.width,
-                       entries[i].view.height);
-    panel->setVisible(entries[i].shown);
+    const QRect place(entries[i].position, QSize(entries[i].view.width, entries[i].view.height));
+    if (panel->geometry() != place) panel->setGeometry(place);
+    if (panel->isVisibleTo(valueArea_) != entries[i].shown) panel->setVisible(entries[i].shown);
   }
   const std::vector<DiagnosticTitle>& titles = session_->titles();
   for (std::size_t t = 0; t < titles.size(); ++t) {
@@ -216,9 +231,10 @@ void DiagnosticCenter::applyLayout() {
       titles_.push_back(label);
     }
     QLabel* label = titles_[t];
-    label->setGeometry(10, titles[t].y, kValueAreaWidth - 40, kDiagnosticTitleHeight);
-    label->setText(titles[t].text);
-    label->setVisible(!titles[t].text.isEmpty());
+    const QRect place(10, titles[t].y, kValueAreaWidth - 40, kDiagnosticTitleHeight);
+    if (label->geometry() != place) label->setGeometry(place);
+    if (label->text() != titles[t].text) label->setText(titles[t].text);
+    if (label->isVisibleTo(valueArea_) != !titles[t].text.isEmpty()) label->setVisible(!titles[t].text.isEmpty());
   }
   for (std::size_t t = titles.size(); t < titles_.size(); ++t) titles_[t]->hide();
   if (session_->welcomeShown()) {
@@ -227,7 +243,7 @@ void DiagnosticCenter::applyLayout() {
     return;
   }
   welcome_->hide();
-  valueArea_->setFixedHeight(session_->valueAreaHeight());
+  if (valueArea_->height() != session_->valueAreaHeight()) valueArea_->setFixedHeight(session_->valueAreaHeight());
   valueArea_->show();
 }
 

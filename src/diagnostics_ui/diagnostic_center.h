@@ -60,9 +60,11 @@ class DiagnosticCenter : public QObject {
   struct EntryWidgets {
     QWidget* panel = nullptr;
     std::vector<QWidget*> rows;
+    std::vector<ViewRow> applied;  // what each row widget shows now: only changes are applied
   };
   void rebuildTree();
   void applyEntry(std::size_t entry);
+  void applyRow(QWidget* widget, const ViewRow& row, const ViewRow* before);
   void applyLayout();
   QWidget* makeRowWidget(std::size_t entry, std::size_t row, const ViewRow& view, QWidget* panel);
   void rowClicked(std::size_t entry, std::size_t row);

@@ -142,7 +142,7 @@ TEST_F(VoiceCodecTest, DecodesIntoThePlaybackWorkFileWholeOrNotAtAll) {
   EXPECT_TRUE(prompts.texts.isEmpty());
 
   // A folder that cannot hold the file: the message is shown and nothing is written.
-  ProgramFolder::set(QStringLiteral("/dev/null/no-folder"));
+  ProgramFolder::setUserData(QStringLiteral("/dev/null/no-folder"));
   EXPECT_FALSE(DecodeVoiceToWorkFile(voice, VoiceSlotKind::NorvelRegular));
   ASSERT_EQ(prompts.texts.size(), 1);
   EXPECT_EQ(prompts.texts[0], QStringLiteral("Error when trying to open file for decoding."));

@@ -289,9 +289,14 @@ TEST_F(VoiceSimTest, ANotOkLineStopsTheWriteAtOnce) {
   ASSERT_TRUE(waitFor([&] { return usb().statusCode == 49; }));
   EXPECT_TRUE(slot.writeBuffer.isEmpty());
   EXPECT_FALSE(slot.Write_timer.isActive());
-  // What the link had already taken still goes out; after that nothing more comes.
-  settle(500);
-  const qsizetype sent = voiceCommands("datawr:").size();
+  // What the link had already taken still goes out, at the link's pace; once a whole second
+  // passes without a line, nothing more comes.
+  qsizetype sent = voiceCommands("datawr:").size();
+  for (qsizetype before = -1, rounds = 0; before != sent && rounds < 30; ++rounds) {
+    before = sent;
+    settle(1000);
+    sent = voiceCommands("datawr:").size();
+  }
   settle(500);
   EXPECT_EQ(voiceCommands("datawr:").size(), sent);
   EXPECT_LT(sent, 376);

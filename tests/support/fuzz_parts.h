@@ -3,7 +3,11 @@
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
+#include <span>
+
 #include "core/prompts.h"
+#include "diagnostics/diagnostic_message.h"
 #include "link/device_commands.h"
 
 // A link that takes every command while `connected`, as the fuzz targets drive it.
@@ -23,3 +27,15 @@ class SilentPrompts final : public Prompts {
   void showMessage(const QString&, const QString&, Icon) override {}
   bool confirm(const QString&, const QString&) override { return false; }
 };
+
+// The input as the body of a diagnostic frame with a true length word and CRC, so that the item
+// walk is reached and not only the CRC check.
+inline DiagnosticFrame SealedDiagnosticFrame(std::span<const uint8_t> body) {
+  DiagnosticFrame frame;
+  const std::size_t length = std::min<std::size_t>(body.size(), kDiagnosticLengthMax);
+  std::copy_n(body.begin(), length, frame.bytes.begin() + 2);
+  AddLenTobuffer(frame.bytes, uint16_t(length));
+  AddCRC16(frame.bytes, length + 2);
+  frame.length = length + 4;
+  return frame;
+}

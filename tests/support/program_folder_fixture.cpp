@@ -10,7 +10,8 @@
 void ProgramFolderTest::SetUp() {
   ASSERT_TRUE(folder_.isValid());
   ProgramFolder::set(folder_.path());
-  ProgramFolder::setUserData(path(QStringLiteral("user data")));
+  // The tool writes where it reads, so a test finds what the tool wrote under its program folder.
+  ProgramFolder::setUserData(folder_.path());
 }
 
 void ProgramFolderTest::TearDown() {

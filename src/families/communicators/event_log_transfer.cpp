@@ -75,7 +75,7 @@ void CommunicatorEventLog::abandon() {
 
 QString CommunicatorEventLog::save(const QDateTime& now, QString& error) {
   error.clear();
-  if (!QDir(ProgramFolder::path()).mkpath(QLatin1String(kLogFolder))) {
+  if (!QDir().mkpath(ProgramFolder::writable(QLatin1String(kLogFolder)))) {
     error = QStringLiteral("Can not create the folder \"%1\".").arg(QLatin1String(kLogFolder));
     return {};
   }
@@ -103,8 +103,8 @@ QString eventLogFilePath(const QDateTime& now) {
                            .arg(now.date().day(), 2, 10, QLatin1Char('0'))
                            .arg(now.time().hour(), 2, 10, QLatin1Char('0'))
                            .arg(now.time().minute(), 2, 10, QLatin1Char('0'));
-  QString path = ProgramFolder::file(stem + QStringLiteral(".csv"));
+  QString path = ProgramFolder::writable(stem + QStringLiteral(".csv"));
   for (int copy = 2; QFile::exists(path); ++copy)
-    path = ProgramFolder::file(stem + QStringLiteral("_%1.csv").arg(copy));
+    path = ProgramFolder::writable(stem + QStringLiteral("_%1.csv").arg(copy));
   return path;
 }

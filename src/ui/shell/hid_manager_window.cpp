@@ -65,7 +65,7 @@ QString HidManagerWindow::entryFor(const QString& text, bool advanced, const QTi
 }
 
 QString HidManagerWindow::logFileFor(const QDate& day) {
-  return ProgramFolder::file(QStringLiteral("Log Files/Log")) +
+  return ProgramFolder::writable(QStringLiteral("Log Files/Log")) +
          QStringLiteral("/USB_Log_%1.%2.%3.txt")
              .arg(day.year())
              .arg(day.month(), 2, 10, QLatin1Char('0'))
@@ -117,7 +117,7 @@ void HidManagerWindow::Print(const QString& entry) {
   }
   if (richTextBox1_->document()->blockCount() > kMaxLines) {
     // The view goes to the day's file; a file that cannot be written is let go without a word.
-    QDir().mkpath(ProgramFolder::file(QStringLiteral("Log Files/Log")));
+    QDir().mkpath(ProgramFolder::writable(QStringLiteral("Log Files/Log")));
     QFile file(logFileFor(QDate::currentDate()));
     if (file.open(QIODevice::Append))
       file.write((clockText(QTime::currentTime()) + QStringLiteral("->   ") + richTextBox1_->toPlainText() +
