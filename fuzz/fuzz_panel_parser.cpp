@@ -19,6 +19,7 @@
 #include "core/prompts.h"
 #include "families/panels/panel_family.h"
 #include "link/login.h"
+#include "link/reply_watch_timer.h"
 #include "link/transfer.h"
 #include "link/version_tables.h"
 #include "support/fuzz_parts.h"
@@ -48,7 +49,8 @@ struct Rig {
   TransferState state;
   QStringList writeBuffer;
   int writeDelay = 18;
-  QTimer timer2, timer3, timer10, writeTimer, busyTimer, iniTimer, autoTimer;
+  QTimer timer2, timer3, writeTimer, busyTimer, iniTimer, autoTimer;
+  ReplyWatchTimer timer10;
   TransferHost host;
   TransferFamilies families;
   ConfigurationTransfer transfer;

@@ -20,6 +20,7 @@
 #include "link/command_layer.h"
 #include "link/device_commands.h"
 #include "link/login.h"
+#include "link/reply_watch_timer.h"
 #include "link/transfer.h"
 
 namespace {
@@ -56,7 +57,8 @@ struct Rig {
   TransferState state;
   QStringList writeBuffer;
   int writeDelay = 18;
-  QTimer timer2, timer3, timer10, WriteHidTimer, requestBusyTimer;
+  QTimer timer2, timer3, WriteHidTimer, requestBusyTimer;
+  ReplyWatchTimer timer10;
   TransferHost host;
   TransferFamilies families;
   ConfigurationTransfer transfer;

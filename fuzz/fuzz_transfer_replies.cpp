@@ -17,6 +17,7 @@
 #include "core/raw_image_record.h"
 #include "core/state_block.h"
 #include "link/login.h"
+#include "link/reply_watch_timer.h"
 #include "link/transfer.h"
 #include "link/transfer_replies.h"
 #include "link/test_transfer_parts.h"
@@ -53,7 +54,8 @@ struct Rig {
   TransferState state;
   QStringList writeBuffer;
   int writeDelay = 18;
-  QTimer timer2, timer3, timer10, writeTimer, busyTimer;
+  QTimer timer2, timer3, writeTimer, busyTimer;
+  ReplyWatchTimer timer10;
   TransferHost host;
   TransferFamilies families;
   ConfigurationTransfer transfer;

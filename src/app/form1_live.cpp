@@ -19,6 +19,7 @@ void Form1::prepareSharedReplies() {
   subParsers.ParseTemperatureInfo = [&handlers](const char* text, int c) { handlers.ParseTemperatureInfo(text, c); };
   subParsers.ParseServiceModeState = [&handlers](const char* text, int c) { handlers.ParseServiceModeState(text, c); };
   subParsers.ParseSivetSettings = [&handlers](const char* text, int c) { handlers.ParseSivetSettings(text, c); };
+  subParsers.ParsePolledReply = [&handlers](const char* text, int c) { handlers.ParsePolledReply(text, c); };
   AutoRequestTimer.callOnTimeout(this, &Form1::AutoRequestTimer_Tick);
 }
 
@@ -49,6 +50,7 @@ PollingView Form1::pollingView() {
   view.linkState = usb.linkState;
   view.deviceType = usb.deviceType;
   view.layoutIndex = usb.layoutIndex;
+  view.wirelessRows = sharedReplies->values(kUsbConnection).wirelessZones;
   if (const FamilyPageOps* ops = familyPages.find(usb.deviceType); ops && ops->pageSet && SelectedDevicePage == kUsbConnection)
     view.shownPath = shownTabPath(ops->pageSet());
   return view;
@@ -63,6 +65,12 @@ void Form1::AutoRequestTimer_Tick() {
   if (tick.wirelessPermission)
     if (RFManagement* manager = RFlist.find(record(kUsbConnection).deviceType, kUsbConnection))
       manager->setRFrequestEnabled(*tick.wirelessPermission);
-  if (tick.keypads) ubrin_tikrinimas();
-  else if (!tick.request.isEmpty()) hidCommands().WriteToHid(tick.request);
+  bool sent = false;
+  if (tick.keypads) {
+    ubrin_tikrinimas();
+    sent = true;
+  } else if (!tick.request.isEmpty()) {
+    sent = hidCommands().WriteToHid(tick.request) == 1;
+  }
+  if (sent) sharedReplies->pollingRequestSent();
 }

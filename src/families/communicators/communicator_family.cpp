@@ -19,7 +19,7 @@ constexpr char kClockSetReply[] = "setclock:ok";
 
 // The communicators hand every reply to the SIM PIN, clock and LAN module parsers, and to no
 // device file parser: their logs come by their own transfer.
-const HandOff kCommunicatorHandOff{SubParser::Pin, SubParser::Clock, SubParser::Sivet};
+const HandOff kCommunicatorHandOff{SubParser::Pin, SubParser::Clock, SubParser::Sivet, SubParser::Polled};
 
 // The communicators' own replies that count only at the start of the line.
 auto startsWith(const char* word) {

@@ -25,6 +25,7 @@ SharedReplyHandlers::SharedReplyHandlers(FamilyLink& link, FollowUpChains& chain
 void SharedReplyHandlers::forget(int connection) {
   values_[connection] = LiveValues{};
   badRuns_[connection].clear();
+  if (connection == kUsbConnection) unansweredPolls_ = 0;
   if (host_.changed) host_.changed(connection);
 }
 
@@ -42,7 +43,8 @@ bool SharedReplyHandlers::refusedShown(const SharedReplyValue& reply, int connec
 
 void SharedReplyHandlers::understood(const SharedReplyValue& reply, int connection) {
   badRuns_[connection].erase(reply.key);
-  if (badRuns_[connection].empty()) values_[connection].statusLine.clear();
+  if (badRuns_[connection].empty() && (connection != kUsbConnection || unansweredPolls_ == 0))
+    values_[connection].statusLine.clear();
 }
 
 bool SharedReplyHandlers::windowHeld() const {
@@ -128,6 +130,37 @@ bool SharedReplyHandlers::requestServiceMode(bool on) {
   if (host_.DevicePageStatus) host_.DevicePageStatus(false);
   link_.timers().timer10.arm(Waiter::ServiceMode, kServiceModeWatchMs);
   return true;
+}
+
+// ---- the polled values
+
+void SharedReplyHandlers::ParsePolledReply(const char* data, int connectionId) {
+  const std::optional<PolledReply> reply = parsePolledReply(data);
+  if (!reply) return;
+  if (connectionId == kUsbConnection) unansweredPolls_ = 0;
+  if (refusedShown(*reply, connectionId)) return;
+  understood(*reply, connectionId);
+  LiveValues& shown = values_[connectionId];
+  const QString single = reply->rows.value(0);
+  switch (reply->kind) {
+    case PolledReply::Kind::Zones:
+      shown.zoneStates = reply->rows;
+      shown.wirelessZones = int(reply->rows.size());
+      break;
+    case PolledReply::Kind::UbrinKeypads: shown.ubrinStates = reply->rows; break;
+    case PolledReply::Kind::TaskelKeypads: shown.taskelStates = reply->rows; break;
+    case PolledReply::Kind::Temperatures: shown.temperatures = reply->rows; break;
+    case PolledReply::Kind::WirelessModule: shown.wirelessModule = single; break;
+    case PolledReply::Kind::GsmSignal: shown.gsmSignal = single; break;
+    case PolledReply::Kind::ModuleStatus: shown.moduleStatus = single; break;
+  }
+  if (host_.changed) host_.changed(connectionId);
+}
+
+void SharedReplyHandlers::pollingRequestSent() {
+  if (++unansweredPolls_ < kUnansweredTicksTold) return;
+  values_[kUsbConnection].statusLine = host_.text("noAnswerFromDevice_str", "No answer from the device.");
+  if (host_.changed) host_.changed(kUsbConnection);
 }
 
 // ---- the LAN module

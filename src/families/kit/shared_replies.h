@@ -4,10 +4,12 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <set>
 
 #include "families/kit/family_engine.h"
 #include "families/kit/follow_ups.h"
+#include "link/polled_replies.h"
 #include "link/shared_reply_values.h"
 
 // What the live-status tabs show of one connection, as the device's replies set it. Nothing of it
@@ -26,6 +28,10 @@ struct LiveValues {
   QString temperature;  // the "Temperature Sensor" value label
   QString lostTimeout;  // the "Wireless Device Lost Timeout" box, in seconds
   bool serviceMode = false;
+  // The polled values: one row a zone, keypad position or sensor.
+  std::optional<int> wirelessZones;  // unknown until the device has answered "zstatus\r"
+  QStringList zoneStates, ubrinStates, taskelStates, temperatures;
+  QString wirelessModule, gsmSignal, moduleStatus;
   QString statusLine;   // the tab's line under its values
 };
 
@@ -52,6 +58,11 @@ class SharedReplyHandlers {
   void ParseTemperatureInfo(const char* data, int connectionId);
   void ParseServiceModeState(const char* fromKey, int connectionId);
   void ParseSivetSettings(const char* data, int connectionId);
+  // The answers to the polling requests.
+  void ParsePolledReply(const char* data, int connectionId);
+  // A polling tick sent its request; the third one in a row without an answer is told.
+  void pollingRequestSent();
+  static constexpr int kUnansweredTicksTold = 3;
   // The service-mode button of the USB device's page: asks to switch and waits for the state.
   bool requestServiceMode(bool on);
 
@@ -79,5 +90,6 @@ class SharedReplyHandlers {
   int& FlAdditionalMod_;
   Host host_;
   std::array<LiveValues, 2> values_;
-  std::array<std::set<QByteArray>, 2> badRuns_;  // keys whose bad replies were logged already
+  std::array<std::set<QByteArray>, 2> badRuns_;
+  int unansweredPolls_ = 0;  // keys whose bad replies were logged already
 };

@@ -48,6 +48,7 @@ void handOffReply(const SharedReplyParsers& parsers, const HandOff& order, const
         callText(parsers.ParseTemperatureInfo, "ParseTemperatureInfo", text, connection);
         break;
       case SubParser::Wireless: callText(parsers.ParseRFpacket, "ParseRFpacket", text, connection); break;
+      case SubParser::Polled: callText(parsers.ParsePolledReply, "ParsePolledReply", text, connection); break;
       case SubParser::DeviceFiles:
         if (parsers.ParseLogDataPackets)
           guarded("ParseLogDataPackets", [&] { parsers.ParseLogDataPackets(text); });

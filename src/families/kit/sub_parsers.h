@@ -19,6 +19,7 @@ struct SharedReplyParsers {
   TextParser ParseNstPacket;
   TextParser ParseTemperatureInfo;
   TextParser ParseRFpacket;
+  TextParser ParsePolledReply;  // the answers to the polling requests
   TextParser ParseServiceModeState;  // given the text from "servicemode:" on
   std::function<void(const char* packet)> ParseLogDataPackets;
   // The voice window of a device type and connection, given the text from its keyword on.
@@ -27,15 +28,16 @@ struct SharedReplyParsers {
 
 // The shared parsers a family hands its replies to, named in the order the family calls them.
 enum class SubParser {
-  Pin, Clock, TesselId, Sivet, Nst, Temperature, Wireless, DeviceFiles, Voice,
+  Pin, Clock, TesselId, Sivet, Nst, Temperature, Wireless, DeviceFiles, Voice, Polled,
 };
 using HandOff = std::vector<SubParser>;
 
 namespace HandOffs {
-// Alarm panels: PIN, clock, Tessel ID, LAN module, supervision time, wireless, device files, voice.
+// Alarm panels: PIN, clock, Tessel ID, LAN module, supervision time, wireless, device files, voice,
+// the polled values.
 inline const HandOff kPanels{SubParser::Pin,      SubParser::Clock,       SubParser::TesselId,
                              SubParser::Sivet,    SubParser::Nst,         SubParser::Wireless,
-                             SubParser::DeviceFiles, SubParser::Voice};
+                             SubParser::DeviceFiles, SubParser::Voice,    SubParser::Polled};
 }  // namespace HandOffs
 
 // The voice replies' keywords, tried in this order; only the first one found counts.

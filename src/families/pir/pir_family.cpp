@@ -33,7 +33,7 @@ FamilyTable PirFamily::makeTable(int deviceType) {
   FamilyTable table;
   table.name = "HidDataParser";
   table.handOff = {SubParser::Pin, SubParser::Clock, SubParser::TesselId, SubParser::Nst,
-                   SubParser::Temperature, SubParser::DeviceFiles};
+                   SubParser::Temperature, SubParser::DeviceFiles, SubParser::Polled};
   TransferFamily& transfer = table.transfer;
   transfer.dump = Dump::kPirUnits;
   transfer.login = LoginFamily::PirUnits;

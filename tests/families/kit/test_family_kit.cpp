@@ -39,6 +39,7 @@ struct RecordingParsers {
     parsers.ParseNstPacket = slot("nst");
     parsers.ParseTemperatureInfo = slot("temperature");
     parsers.ParseRFpacket = slot("rf");
+    parsers.ParsePolledReply = slot("polled");
     parsers.ParseLogDataPackets = [this](const char* text) {
       calls << QStringLiteral("files:%1").arg(QLatin1String(text));
     };
@@ -59,7 +60,7 @@ TEST(FamilyKitHandOff, PanelsHandEveryReplyToTheSharedParsersInTheirOrder) {
   RecordingParsers recording;
   handOffReply(recording.parsers, HandOffs::kPanels, "UPT 5", kUsbConnection, 14);
   EXPECT_EQ(recording.names(),
-            (QStringList{"pin", "clock", "tessel", "sivet", "nst", "rf", "files"}));
+            (QStringList{"pin", "clock", "tessel", "sivet", "nst", "rf", "files", "polled"}));
   EXPECT_EQ(recording.calls.first(), QStringLiteral("pin:0:UPT 5"));
 }
 
@@ -92,7 +93,7 @@ TEST_F(ProgramFolderTest, AThrowingSharedParserIsLoggedAndTheOthersStillGetTheRe
   SharedReplyParsers empty;
   handOffReply(empty, HandOffs::kPanels, "anything", kUsbConnection, 14);  // no slot: nothing
   handOffReply(recording.parsers, HandOffs::kPanels, "clock:1", kUsbConnection, 14);
-  EXPECT_EQ(recording.names(), (QStringList{"pin", "tessel", "sivet", "nst", "rf", "files"}));
+  EXPECT_EQ(recording.names(), (QStringList{"pin", "tessel", "sivet", "nst", "rf", "files", "polled"}));
   EXPECT_TRUE(todaysErrorLog().contains("clock broke"));
 }
 

@@ -285,6 +285,36 @@ INSTANTIATE_TEST_SUITE_P(
                       ServiceModeCase{"Disabled", false, "servicemode:off\r\n", false, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---- the polled values
+
+TEST_F(SharedRepliesTest, PolledRepliesBuildTheRowsAndJunkOrSilenceKeepsThemAndSaysSo) {
+  parsers.ParsePolledReply = [this](const char* t, int c) { handlers.ParsePolledReply(t, c); };
+  EXPECT_FALSE(usbValues().wirelessZones);  // unknown until the device answered
+  reply("zstatus:3:ok,alarm,tamper\r\n");
+  EXPECT_EQ(usbValues().zoneStates, QStringList({"ok", "alarm", "tamper"}));
+  reply("zstatus:2:alarm,ok\r\n");  // rows dropped to match the count, updated in place
+  EXPECT_EQ(usbValues().zoneStates, QStringList({"alarm", "ok"}));
+  EXPECT_EQ(usbValues().wirelessZones, 2);
+  reply("zstatus:\x01#junk#\r\n");
+  EXPECT_EQ(usbValues().zoneStates, QStringList({"alarm", "ok"}));
+  EXPECT_EQ(usbValues().statusLine, "Device reply not understood.");
+  reply("gettemps:21,1000\r\n");
+  EXPECT_EQ(usbValues().temperatures, QStringList({"21 oC", "N/A"}));
+  reply("zstatus:0\r\n");
+  EXPECT_EQ(usbValues().wirelessZones, 0);
+  EXPECT_TRUE(usbValues().statusLine.isEmpty());
+
+  for (int tick = 1; tick <= SharedReplyHandlers::kUnansweredTicksTold; ++tick) {
+    EXPECT_TRUE(usbValues().statusLine.isEmpty()) << tick;
+    handlers.pollingRequestSent();
+  }
+  EXPECT_EQ(usbValues().statusLine, "No answer from the device.");
+  EXPECT_EQ(usbValues().temperatures, QStringList({"21 oC", "N/A"}));
+  reply("gsmsignal:99\r\n");
+  EXPECT_EQ(usbValues().gsmSignal, "N/A");
+  EXPECT_TRUE(usbValues().statusLine.isEmpty());
+}
+
 // ---- the remote link's replies
 
 TEST_F(SharedRepliesTest, RemoteRepliesChangeConnectionOnesValuesAndNothingOfTheUsbLink) {
