@@ -23,6 +23,13 @@ QByteArray asUtf8(const QByteArray& content) {
   return content.startsWith(kUtf8Mark) ? content.mid(3) : content;
 }
 
+// A field's bytes as text. A byte-order mark at the start of a field is a character of that field,
+// not a mark: only the file's own mark was taken off.
+QString fieldText(const char* bytes, qsizetype length) {
+  QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+  return decode(QByteArrayView(bytes, length));
+}
+
 // Blanks are data: a free slot's number is a single space.
 int noBlanks(unsigned char) { return 0; }
 int isLineEnd(unsigned char c) { return c == '\r' || c == '\n'; }
@@ -45,7 +52,7 @@ class CsvRun {
 
  private:
   static void fieldEnd(void* bytes, size_t length, void* self) {
-    static_cast<CsvRun*>(self)->fields_ << QString::fromUtf8(static_cast<const char*>(bytes), qsizetype(length));
+    static_cast<CsvRun*>(self)->fields_ << fieldText(static_cast<const char*>(bytes), qsizetype(length));
   }
   static void recordEnd(int terminator, void* self) { static_cast<CsvRun*>(self)->endRecord(terminator); }
 
@@ -55,7 +62,7 @@ class CsvRun {
     const bool secondHalfOfCrLf = terminator == '\n' && fields_.isEmpty() && end == start_ && end > 0 &&
                                   text_[end - 1] == '\r' && crEnded_ == end - 1;
     if (!secondHalfOfCrLf) {
-      records_.append({fields_, QString::fromUtf8(text_.mid(start_, end - start_))});
+      records_.append({fields_, fieldText(text_.constData() + start_, end - start_)});
       if (terminator == '\r') crEnded_ = end;
     }
     fields_.clear();
@@ -71,8 +78,11 @@ class CsvRun {
   QList<UserListCsv::Record> records_;
 };
 
+// A field that starts with a byte-order mark is quoted too: at the start of a file a reader
+// would take the mark for the file's own.
 bool needsQuotes(const QByteArray& field, char separator) {
-  return field.contains(separator) || field.contains('"') || field.contains('\r') || field.contains('\n');
+  return field.contains(separator) || field.contains('"') || field.contains('\r') || field.contains('\n') ||
+         field.startsWith(kUtf8Mark);
 }
 
 QByteArray quoted(const QByteArray& field) {

@@ -42,7 +42,8 @@ class DiagnosticSimTest : public WindowSimTest {
     options.model = QStringLiteral("Norvel");
     options.diagnostic = diagnostic;
     attach(options);
-    ASSERT_TRUE(waitFor([&] { return commandCount(QStringLiteral("getdatadump")) == 1 && usb().statusCode == 4; }));
+    ASSERT_TRUE(waitFor([&] { return commandCount(QStringLiteral("getdatadump")) == 1 && usb().statusCode == 4; }))
+        << server->commands().join(QLatin1Char(' ')).left(300).toStdString() << " status " << usb().statusCode;
     window->OpeningUsbConfig();
     qstrncpy(usb().adminCode, "1234", sizeof usb().adminCode);
     ASSERT_EQ(usb().pageType, DeviceNorvel);

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QFile>
 
+#include "app/form1.h"
 #include "core/error_log.h"
 #include "diagnostics/diagnostic_channel.h"
 #include "diagnostics/diagnostic_cipher.h"
@@ -104,6 +105,21 @@ TEST_F(DiagnosticSenderTest, ARequestWhoseCipherTextHoldsAStuffingPairIsSentAndL
   EXPECT_TRUE(todaysErrorLog().contains(line)) << line.toStdString();
   EXPECT_EQ(channel.SendDiagnosticRequest(kUsbConnection, 0x0701), "Send OK");
   EXPECT_EQ(todaysErrorLog().count(QStringLiteral("cannot be carried")), 1) << "0x0701 travels whole";
+}
+
+class DiagnosticStartupTest : public ProgramFolderTest {};
+
+TEST_F(DiagnosticStartupTest, TheKeyTableOfResDatIsInForceOnceTheWindowHasStarted) {
+  installDefaultResources();
+  writeFile(QStringLiteral("Resources/res.dat"),
+            readFile(QStringLiteral("Resources/res.dat")) + "codeTable[3]=0x01020304\r\n");
+  {
+    Form1 window;
+    window.show();
+    EXPECT_EQ(CodeTable()[3], 0x01020304u);
+    EXPECT_EQ(CodeTable()[4], DefaultCodeTable()[4]);
+  }
+  SetCodeTable(DefaultCodeTable());
 }
 
 }  // namespace

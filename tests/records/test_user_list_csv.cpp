@@ -106,6 +106,19 @@ TEST(UserListCsvTest, ReadsEveryLineWhateverItsEndAndMark) {
   }
 }
 
+TEST(UserListCsvTest, OnlyTheFilesOwnMarkIsTakenOff) {
+  // A mark inside a record is the field's own character and comes back from a write.
+  const QByteArray content = "\xEF\xBB\xBF;\xEF\xBB\xBF\xEF\xBB\xBFx\r\n";
+  const QList<UserListCsv::Record> records = UserListCsv::parse(content);
+  ASSERT_EQ(records.size(), 1);
+  const QStringList fields = {QString(), QStringLiteral("\uFEFF\uFEFFx")};
+  EXPECT_EQ(records[0].fields, fields);
+  EXPECT_EQ(UserListCsv::parse(UserListCsv::text({fields}))[0].fields, fields);
+  // Written first in a file, a field that starts with the mark is quoted, so it stays a character.
+  const QStringList markFirst = {QStringLiteral("\uFEFF"), QString()};
+  EXPECT_EQ(UserListCsv::parse(UserListCsv::text({markFirst}))[0].fields, markFirst);
+}
+
 TEST(UserListCsvTest, AQuotedLineEndKeepsItsRecordWholeAndItsText) {
   const QList<UserListCsv::Record> records = UserListCsv::parse("\"a\r\nb\";1\r\nnext;2\r\n");
   ASSERT_EQ(records.size(), 2);
