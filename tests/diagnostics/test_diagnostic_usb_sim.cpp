@@ -65,6 +65,25 @@ TEST_F(DiagnosticSimTest, TheObjectListBuildsTheTreeAndReadsGoInOrderThenOnlyThe
   EXPECT_EQ(readCodes().size(), 4u);
 }
 
+TEST_F(DiagnosticSimTest, TheWindowsTabFollowsTheShownConnectionAndAPageRefreshRebuildsIt) {
+  attachNorvel(listing({0x0101}));
+  ASSERT_TRUE(openFromMenu());
+  EXPECT_TRUE(center()->isTabOnHost());
+  window->SelectedDevicePage = kRemoteConnection;
+  window->ShowDiagnosticWindow();
+  EXPECT_FALSE(center()->isTabOnHost());
+  window->SelectedDevicePage = kUsbConnection;
+  window->ShowDiagnosticWindow();
+  EXPECT_TRUE(center()->isTabOnHost());
+
+  // The page asks the open window for a fresh list; the window says it was reloaded.
+  const std::size_t lists = diagnosticRequests().size();
+  window->RefreshDiagnostic();
+  EXPECT_EQ(window->FlOpenDiagWindow, 0);
+  ASSERT_TRUE(waitFor([&] { return center()->welcomeMsg()->text().startsWith("Diagnostic Tool reloaded."); }));
+  EXPECT_GT(diagnosticRequests().size(), lists);
+}
+
 TEST_F(DiagnosticSimTest, ErrorAnswersAndSilenceDoNotStopTheCycle) {
   sim::DiagnosticOptions device = listing({0x0101, 0x0104, 0x0701, 0x0201});
   device.silentObjects = {0x0701};
