@@ -53,6 +53,8 @@
 #include "link/status_display.h"
 #include "link/transfer.h"
 #include "link/transfer_family.h"
+#include "records/device_files.h"
+#include "records/log_management.h"
 #include "texts/texts.h"
 #include "ui/shell/help_files.h"
 #include "core/settings_files.h"
@@ -515,6 +517,19 @@ class Form1 : public QMainWindow {
   // Polling of the shown page: one request a tick at most, for the USB device only.
   void AutoRequestTimer_Tick();
   PollingView pollingView();
+
+  // ---- device logs: the device file replies, the log commands and the log reader (key 1)
+  void prepareDeviceLogs();  // called by prepareFamilies
+  void ParseLogDataPackets(const char* packet);
+  void CommandLOGREAD_Click();
+  void CommandLOGDELETE_Click();
+  // The save dialog and default program the log reader uses; tests put their own in.
+  LogSaving& logSaving();
+  void setLogSaving(std::unique_ptr<LogSaving> saving) { logSaving_ = std::move(saving); }
+  class LogSide;  // the window as the device files' host
+  std::shared_ptr<LogSide> logSide;
+  std::unique_ptr<DeviceFiles> deviceFiles;
+  std::unique_ptr<LogSaving> logSaving_;
 
   // ---- the device clock
   void openClockSettings();  // the Date / Time window, modeless

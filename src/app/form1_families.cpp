@@ -27,6 +27,7 @@ void Form1::prepareFamilies() {
   // they make the drive families' access the Lumsey panel reads through as well.
   preparePinRequests();
   prepareDeviceClock();
+  prepareDeviceLogs();
   prepareVoice();
   preparePirAndControllers();
   preparePanels();

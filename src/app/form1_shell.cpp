@@ -69,6 +69,8 @@ void Form1::connectShellCommands() {
   onAction(QStringLiteral("setDateTimeToolStripMenuItem"), &Form1::CommandCLOCK_Click);
   onAction(QStringLiteral("disconnectToolStripMenuItem"), &Form1::CommandDISCON_Click);
   onAction(QStringLiteral("deviceActivityToolStripMenuItem"), &Form1::CommandLOG_Click);
+  onAction(QStringLiteral("getEventsLogToolStripMenuItem"), &Form1::CommandLOGREAD_Click);
+  onAction(QStringLiteral("clearEventsLogToolStripMenuItem"), &Form1::CommandLOGDELETE_Click);
   onAction(QStringLiteral("backToControlCenterToolStripMenuItem"), &Form1::select_page);
   onAction(QStringLiteral("DTmenuItem"), &Form1::DTmenuItem_Click);
   onAction(QStringLiteral("adminPanelToolStripMenuItem"), &Form1::OpenAdminPanel);

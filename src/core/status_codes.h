@@ -37,6 +37,7 @@ enum : int32_t {
 
   // The event database and the log files.
   ReadingDatabase = 17,
+  ReadingLog = 51,
   LogCleared = 18,
   ClearingLog = 36,
   LogClearFailed = 37,

@@ -29,9 +29,10 @@ struct TransferState {
 namespace HidAction {
 enum : int {
   Idle = 0, Read = 1, WriteAfterBusyCheck = 2, Write = 3, ReadLog = 4, ClearLog = 5,
-  ReadEventLog = 7, ClearEvents1 = 8, ClearEvents2 = 9, ClearEvents3 = 10, PreWriteKey = 17,
+  ReadEventLog = 7, ClearEvents1 = 8, ClearEvents2 = 9, ClearEvents3 = 10, ReadUserData = 13,
+  PreWriteKey = 17,
   DumpArriving = 19, WirelessRefresh = 20, ExtendedCommand5 = 21, FirmwareCheck = 22,
-  SorviPreWrite = 23,
+  SorviPreWrite = 23, ListImages = 24, ReadImage = 25, DeleteImage = 26,
 };
 }
 

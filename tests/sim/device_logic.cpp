@@ -92,6 +92,7 @@ QStringList scenarioNames() {
 DeviceLogic::DeviceLogic(Options options, DeviceModel model)
     : options_(std::move(options)),
       model_(std::move(model)),
+      files_(options_.files),
       diagnostic_(options_.diagnostic),
       voice_(options_.voice, model_.family),
       live_(options_.live),
@@ -163,6 +164,7 @@ DeviceLogic::Outcome DeviceLogic::answered(const QByteArray& command) {
     clock_ = command.mid(8).split(' ').mid(0, 2).join(' ') + ":00";
     return {};
   }
+  if (auto replies = files_.handle(command, model_)) return {*replies};
   return familyCommand(command);
 }
 

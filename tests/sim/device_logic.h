@@ -86,6 +86,7 @@ class DeviceLogic {
 
   Options options_;
   DeviceModel model_;
+  DeviceFilesSim files_;
   DiagnosticDevice diagnostic_;
   VoiceFlash voice_;
   LiveDevice live_;

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include "sim_device_files.h"
 #include "sim_diagnostic_options.h"
 #include "sim_live_options.h"
 #include "sim_voice_options.h"
@@ -45,6 +46,7 @@ struct Options {
   QList<QByteArray> eventLog;
   qint64 eventLogAnnounced = -1;
 
+  DeviceFilesOptions files;  // the logs the device keeps (sim_device_files.h)
   DiagnosticOptions diagnostic;  // the diagnostic service over USB
   VoiceFlashOptions voice;  // the Norvel's, Jeltra's and Kembro's voice flash
   LiveOptions live;         // the LAN module, the polled values, service mode, notices

@@ -8,26 +8,11 @@
 #include "core/state_block.h"
 #include "families/kit/sub_parsers.h"
 #include "link/device_commands.h"
+#include "link/keyword_rules.h"
 #include "link/login.h"
 #include "link/transfer.h"
 #include "link/transfer_family.h"
 
-// One reply as a keyword action sees it.
-struct FamilyReply {
-  const char* text;  // the zero-terminated text as dispatched
-  QByteArray bytes;  // the same text
-  qsizetype at;      // where the rule's keyword starts
-  QByteArray fromKeyword() const { return bytes.mid(at); }
-};
-
-// A family's own reply: a keyword found anywhere in the text, and optionally a finer test of the
-// whole reply. The first rule that applies acts; the order of the rules is the family's protocol.
-struct KeywordRule {
-  QByteArray keyword;
-  std::function<void(const FamilyReply&)> action;
-  std::function<bool(const QByteArray& reply)> when;  // empty: the keyword alone decides
-};
-using KeywordTable = std::vector<KeywordRule>;
 
 // A family parser as data: which shared parsers get every reply, the transfer's rules (dump, login,
 // write hooks), and the family's own keywords.
@@ -65,9 +50,6 @@ class FamilyEngine {
   explicit FamilyEngine(FamilyLink& link) : link_(link) {}
 
   void parse(const FamilyTable& table, const char* text);
-  // The first rule of the table that applies to the reply, or nullptr.
-  static const KeywordRule* match(const KeywordTable& table, const QByteArray& reply,
-                                  qsizetype& at);
 
   FamilyLink& link() { return link_; }
 

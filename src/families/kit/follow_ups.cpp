@@ -5,7 +5,6 @@
 #include "link/identification.h"
 
 namespace {
-constexpr int kUserDataRead = 13;
 // The Sorvi layouts whose firmware is checked automatically after a read.
 constexpr int kSorviFeatureLayout = 5;
 constexpr int kSorviCheckedFromLayout = 7;
@@ -104,6 +103,6 @@ void FollowUpChains::noReply() {
                         host_.text("error_str", "Error"), Prompts::Icon::Error);
   link_.usb().setStatus(StatusCode::NothingToReport);
   const int action = link_.state().FlagReadOrWrite;
-  if ((action == HidAction::ReadLog || action == kUserDataRead) && host_.disposeLogReader)
+  if ((action == HidAction::ReadLog || action == HidAction::ReadUserData) && host_.disposeLogReader)
     host_.disposeLogReader();
 }

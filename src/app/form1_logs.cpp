@@ -1,0 +1,93 @@
+// The window's side of the device logs: the device file replies, the "Get Events Log" and
+// "Clear Events Log" commands, and the one log reader under key 1.
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QUrl>
+
+#include "app/form1.h"
+#include "records/device_files.h"
+#include "records/log_management.h"
+#include "texts/texts.h"
+
+namespace {
+
+// The save dialog and the system's default program.
+class DialogLogSaving final : public LogSaving {
+ public:
+  explicit DialogLogSaving(QWidget* parent) : parent_(parent) {}
+  QString askFileName(const QString& folder, const QString& proposed, const QString& filter) override {
+    (void)folder;
+    return QFileDialog::getSaveFileName(parent_, QString(), proposed, filter);
+  }
+  QString openWithDefaultProgram(const QString& path) override {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path)) ? QString()
+                                                                 : QStringLiteral("Cannot open %1").arg(path);
+  }
+  QString text(const char* name, const char* english) const override { return windowText(name, english); }
+
+  static QString windowText(const char* name, const char* english) {
+    const QString translated = Texts::named(QString::fromLatin1(name));
+    return translated.isEmpty() ? Texts::translate(QString::fromUtf8(english)) : translated;
+  }
+
+ private:
+  QWidget* parent_;
+};
+
+}  // namespace
+
+class Form1::LogSide final : public DeviceFilesHost {
+ public:
+  explicit LogSide(Form1& window) : window_(window) {}
+
+  QString text(const char* name, const char* english) const override {
+    return DialogLogSaving::windowText(name, english);
+  }
+  void DevicePageStatus(bool enabled) override { window_.DevicePageStatus(enabled); }
+  int SelectedDevicePage() const override { return window_.SelectedDevicePage; }
+  QString softwareInfo() const override { return window_.windowTitle(); }
+  QString getDeviceString() const override { return window_.getDeviceString(); }
+  QString getDeviceVersiontring() const override { return window_.getDeviceVersiontring(); }
+
+  LogManagement& createLogReader(const QString& softwareInfo, const QString& deviceInfo) override {
+    disposeLogReader();
+    auto* reader = new LogManagement(softwareInfo, deviceInfo, window_.logSaving());
+    reader->set_ModelName(getDeviceString());
+    window_.controlsList[LogReaderKey] = reader;
+    return *reader;
+  }
+  LogManagement* logReader() override {
+    const auto found = window_.controlsList.find(LogReaderKey);
+    return found == window_.controlsList.end() ? nullptr : qobject_cast<LogManagement*>(found->second);
+  }
+  void disposeLogReader() override { window_.disposeControl(LogReaderKey); }
+
+  int UDatabaseEnabled() const override { return window_.UDatabaseEnabled; }
+  void GetLogHID110() override { window_.GetLogHID110(); }
+  void ClearLogHID110() override { window_.ClearLogHID110(); }
+  bool RemoteReadLog() override { return window_.RemoteReadLog(); }
+  bool RemoteClearLog(int modeId, int serverId) override { return window_.RemoteClearLog(modeId, serverId); }
+  void deferAfterBusyCheck(int action) override { window_.transfer->deferAction(action, 300, true); }
+
+ private:
+  Form1& window_;
+};
+
+void Form1::prepareDeviceLogs() {
+  if (deviceFiles) return;
+  logSide = std::make_shared<LogSide>(*this);
+  deviceFiles = std::make_unique<DeviceFiles>(
+      DeviceFilesLink{*buf99, transferState, timer10,
+                      [this](const QByteArray& command) { return hidCommands().WriteToHid(command) == 1; }},
+      *logSide);
+  subParsers.ParseLogDataPackets = [this](const char* packet) { ParseLogDataPackets(packet); };
+}
+
+LogSaving& Form1::logSaving() {
+  if (!logSaving_) logSaving_ = std::make_unique<DialogLogSaving>(this);
+  return *logSaving_;
+}
+
+void Form1::ParseLogDataPackets(const char* packet) { deviceFiles->ParseLogDataPackets(packet); }
+void Form1::CommandLOGREAD_Click() { deviceFiles->CommandLOGREAD_Click(); }
+void Form1::CommandLOGDELETE_Click() { deviceFiles->CommandLOGDELETE_Click(); }
