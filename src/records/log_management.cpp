@@ -110,8 +110,11 @@ QStringList LogManagement::textRecords(bool overRemote) const {
 QByteArray LogManagement::logFileText(QStringList lines) const {
   QCollator collator;
   collator.setIgnorePunctuation(true);
+  // Not every collation backend ignores punctuation, so the hyphens are taken out of the keys
+  // themselves: "-corrupted log record-" lines follow the dated ones everywhere.
+  auto key = [](QString line) { return line.remove(QLatin1Char('-')); };
   std::stable_sort(lines.begin(), lines.end(),
-                   [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+                   [&](const QString& a, const QString& b) { return collator.compare(key(a), key(b)) < 0; });
   const QStringList head{QStringLiteral("Software: ") + SoftwareInfo_, QStringLiteral("Device: ") + DeviceInfo_,
                          QString(), QString(60, QLatin1Char('*')), QStringLiteral("Log Entries:"), QString()};
   QByteArray text;
