@@ -134,11 +134,14 @@ void HidCommandLayer::announceLossOnModelPage(int reflashState) {
 void HidCommandLayer::HidParserControl(const QByteArray& message) {
   char text[kParseBufferSize] = {};
   qsizetype length = message.size();
+  qsizetype from = 0;
   if (length >= kParseBufferSize) {
+    // What came before the reply had no line end of its own: the reply is at the end.
     length = kParseBufferSize - 1;
+    from = message.size() - length;
     ErrorToFile(QStringLiteral("HID Parser: string is too long."));
   }
-  std::memcpy(text, message.constData(), static_cast<size_t>(length));
+  std::memcpy(text, message.constData() + from, static_cast<size_t>(length));
 
   switch (SwitchToDeviceByVertionString(text, state_.connections[kUsbConnection])) {
     case Identification::Drop:

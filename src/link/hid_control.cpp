@@ -59,8 +59,11 @@ void HIDControl::HIDtimer_Tick() {
       HidStatus = present;
       emit StatusChanged(HidStatus);
     }
-    while (auto chunk = incomingMessages.dequeue())
+    for (int report = 0; report < kMaxReportsPerTick; ++report) {
+      const std::optional<QByteArray> chunk = incomingMessages.dequeue();
+      if (!chunk) break;
       if (!chunk->isEmpty()) PacketReceived(*chunk);
+    }
     restWhileNothingIsListed();
   } catch (const std::exception& error) {
     ErrorToFile(error, "HIDtimer_Tick");
@@ -144,8 +147,15 @@ void HIDControl::releaseDevice() {
 
 void HIDControl::PacketReceived(const QByteArray& chunk) {
   const bool holdsLineFeed = chunk.contains('\n');
+  if (!holdsLineFeed && ReceivedMsgArray.size() + chunk.size() > kMaxUnfinishedMessage) {
+    if (!overflowLogged_)
+      ErrorToFile(QStringLiteral("HID: %1 bytes without a line end dropped").arg(ReceivedMsgArray.size()));
+    overflowLogged_ = true;
+    ReceivedMsgArray.clear();
+  }
   ReceivedMsgArray.append(chunk);
   if (!holdsLineFeed) return;
+  overflowLogged_ = false;
   const QByteArray message = ReceivedMsgArray;
   ReceivedMsgArray.clear();  // emptied first, so a failing handler cannot leave it half full
   emit MsgReceived(message);

@@ -49,6 +49,10 @@ class HIDControl : public QObject {
 
   // How long one read waits before the thread looks at its stop flag again.
   static constexpr int kReadTimeoutMs = 10;
+  // The most of a message without a line feed that is kept; junk never grows the tool's memory.
+  static constexpr qsizetype kMaxUnfinishedMessage = 64 * 1024;
+  // The most reports one tick hands on, so a flood never holds the window.
+  static constexpr int kMaxReportsPerTick = 256;
 
  signals:
   void StatusChanged(bool present);
@@ -87,6 +91,7 @@ class HIDControl : public QObject {
   SyncQueue<QByteArray> incomingMessages;
   SyncQueue<QByteArray> outgoingMessages;
   QByteArray ReceivedMsgArray;
+  bool overflowLogged_ = false;  // the dropped unfinished message was logged once
 
   std::mutex deviceMutex_;
   std::condition_variable deviceChanged_;

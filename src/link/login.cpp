@@ -46,6 +46,7 @@ DeviceLogin::DeviceLogin(ConfigurationTransfer& transfer, PasswordPrompt& prompt
 void DeviceLogin::reset() {
   for (int& flag : attempts_) flag = 0;
   asking_ = LoginFamily::None;
+  promptClosed_ = false;
   transfer_.usbRecord().passwordRequired = 0;
 }
 
@@ -68,12 +69,23 @@ bool DeviceLogin::handleLogin(const QByteArray& answer, const TransferFamily& fa
   // Two fields after a panel's refusal report armed partitions: the panel's own reply.
   if (family.login == LoginFamily::Panels && word.startsWith("error") && fields.size() == 2)
     return false;
+  const bool ok = word.startsWith("ok");
+  // An acceptance the tool did not ask for, or asked for an operation since ended, runs nothing.
+  if (ok && !transfer_.takeGoAhead(ConfigurationTransfer::GoAhead::Login, answer)) return true;
   TransferTimers& timers = transfer_.timers();
   timers.timer3.stop();
   timers.timer2.stop();
   timers.timer10.stop(ReplyWatchTimer::Waiter::Operation);  // a chain goes on
-  if (word.startsWith("ok")) {
+  if (ok) {
     accepted(family);
+    return true;
+  }
+  transfer_.refusedForPassword();
+  // One refusal, one prompt: refusals of lines already on their way when the operation stopped,
+  // or of an operation the user has closed since, are only logged.
+  if (transfer_.state().FlagReadOrWrite != HidAction::Idle) promptClosed_ = false;
+  if (asking_ != LoginFamily::None || promptClosed_) {
+    ErrorToFile(QStringLiteral("Login refusal while no prompt may be opened; logged only"));
     return true;
   }
   const Refusal form = family.login == LoginFamily::Panels && fields.size() >= 3
@@ -242,6 +254,8 @@ bool DeviceLogin::askFromStartPage() {
 }
 
 void DeviceLogin::ask(LoginFamily family, const PasswordRequest& request) {
+  // Prompts never stack: the one open answers for every refusal until it is closed.
+  if (asking_ != LoginFamily::None) return;
   asking_ = family;
   askedOfLink_ = transfer_.linkGeneration();
   prompt_.askPassword(request, [this](const QString& a, const QString& b) {
@@ -283,6 +297,7 @@ bool DeviceLogin::sendLogin(const QString& first, const QString& second) {
   if (!second.isEmpty()) command += ';' + second.toLatin1();
   command += '\r';
   if (transfer_.commands().WriteToHid(command) == 0) return false;
+  transfer_.awaitLogin();
   transfer_.timers().timer3.start(kLoginTimeoutMs);
   return true;
 }
@@ -319,6 +334,8 @@ void DeviceLogin::refuse(const QString& why) {
 }
 
 void DeviceLogin::cancelled() {
+  promptClosed_ = true;
+  transfer_.abandonOperation();
   host_.DevicePageStatus(true);
   transfer_.usbRecord().setStatus(StatusCode::NothingToReport);
 }

@@ -109,4 +109,5 @@ class DeviceLogin {
   int attempts_[5] = {};
   LoginFamily asking_ = LoginFamily::None;
   int askedOfLink_ = 0;  // the link generation the open prompt was asked for
+  bool promptClosed_ = false;  // the user closed the prompt and has started nothing since
 };

@@ -1,5 +1,6 @@
 #include "link/transfer.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "core/error_log.h"
@@ -179,7 +180,14 @@ void ConfigurationTransfer::failRead(const QString& message, Icon icon) {
 
 void ConfigurationTransfer::timer3_Tick() {
   timers_.timer3.stop();
+  if (awaited_ == GoAhead::Login) awaited_ = GoAhead::None;
   ConnectionRecord& record = usbRecord();
+  if (restartWrite_) {
+    // The login a stopped write waited for was never answered: the write is over, uncommitted.
+    endWrite(StatusCode::WriteFailed);
+    showError(QStringLiteral("Timeout: ") + text("un_write_data", "Unable to write data."));
+    return;
+  }
   if (repeatsOnTimeout(record.deviceType) && state_.testHIDcount >= 1 &&
       state_.testHIDcount <= kMaxRepetitions) {
     --state_.testHIDcount;
@@ -280,6 +288,10 @@ bool ConfigurationTransfer::WriteSettingsToHID(int size) {
       writeBuffer_ << writeLine(block_.writeImage, start, std::min(kBytesPerWriteLine, end - start));
     writeBuffer_ << QString::fromLatin1(kCommit);
     writeLineTotal_ = int(writeBuffer_.size());
+    writeSize_ = end;
+    imageLinesOut_ = false;
+    restartWrite_ = false;
+    ackTimeoutMs_ = 0;
     ConnectionRecord& record = usbRecord();
     record.setStatus(StatusCode::Writing);
     record.setProgress(writeLineTotal_, 0);
@@ -314,7 +326,9 @@ void ConfigurationTransfer::WriteHidTimer_Tick() {
   ConnectionRecord& record = usbRecord();
   record.setProgress(writeLineTotal_, writeLineTotal_ - int(writeBuffer_.size()));
   if (writeBuffer_.isEmpty()) {
-    timers_.timer2.start(record.longWrite != 0 ? kLongAckTimeoutMs : kAckTimeoutMs);
+    imageLinesOut_ = true;
+    const int usual = record.longWrite != 0 ? kLongAckTimeoutMs : kAckTimeoutMs;
+    timers_.timer2.start(std::max(ackTimeoutMs_, usual));
     timers_.WriteHidTimer.stop();
   }
 }
@@ -412,6 +426,8 @@ void ConfigurationTransfer::commitPause_Tick() {
 
 void ConfigurationTransfer::endWrite(int status) {
   state_.FlagReadOrWrite = HidAction::Idle;
+  imageLinesOut_ = false;
+  restartWrite_ = false;
   writeDelay_ = kFirstWriteDelayMs;
   usbRecord().setStatus(status);
 }
@@ -420,18 +436,51 @@ void ConfigurationTransfer::endWrite(int status) {
 
 void ConfigurationTransfer::deferAction(int code, int delayMs, bool busyCheck) {
   state_.FlagReadOrWrite = code;
-  if (busyCheck) send(kBusyCheck);
+  if (busyCheck && send(kBusyCheck)) awaited_ = GoAhead::BusyCheck;
   timers_.requestBusyTimer.start(delayMs);
 }
 
 void ConfigurationTransfer::requestBusyTimer_Tick() {
   timers_.requestBusyTimer.stop();
+  // The wait is over: an answer to the busy check that comes now is late and runs nothing.
+  if (awaited_ == GoAhead::BusyCheck) awaited_ = GoAhead::None;
   ProceedHidCommand(state_.FlagReadOrWrite);
+}
+
+bool ConfigurationTransfer::takeGoAhead(GoAhead which, const QByteArray& reply) {
+  if (awaited_ == which) {
+    awaited_ = GoAhead::None;
+    return true;
+  }
+  ErrorToFile(QStringLiteral("Go-ahead nothing waits for, ignored: %1")
+                  .arg(QString::fromLatin1(reply.trimmed().left(40))));
+  return false;
+}
+
+void ConfigurationTransfer::refusedForPassword() {
+  awaited_ = GoAhead::None;
+  if (state_.FlagReadOrWrite != HidAction::Write) return;
+  // Lines the device refuses are not taken: what was sent before may be gone from its buffer too,
+  // so after the login the whole image goes out again and only then the commit.
+  timers_.WriteHidTimer.stop();
+  timers_.timer2.stop();
+  writeBuffer_.clear();
+  imageLinesOut_ = false;
+  restartWrite_ = writeSize_ > 0;
+}
+
+void ConfigurationTransfer::abandonOperation() {
+  awaited_ = GoAhead::None;
+  restartWrite_ = false;
+  imageLinesOut_ = false;
+  writeDelay_ = kFirstWriteDelayMs;
+  state_.FlagReadOrWrite = HidAction::Idle;
 }
 
 bool ConfigurationTransfer::handleBusyCheckReply(const QByteArray& reply) {
   const int at = reply.indexOf(kBusyAnswer);
   if (at < 0) return false;
+  if (!takeGoAhead(GoAhead::BusyCheck, reply)) return true;
   timers_.requestBusyTimer.stop();
   const int value = at + int(sizeof(kBusyAnswer)) - 1;
   if (value < reply.size() && reply.at(value) == '0') {
@@ -458,8 +507,16 @@ void ConfigurationTransfer::ProceedHidCommand(int typeId, int commitTimeoutMs) {
       break;
     case HidAction::WriteAfterBusyCheck: main_write_settings(); break;
     case HidAction::Write:
-      if (send(kCommit)) timers_.timer2.start(commitTimeoutMs);
-      else endWrite(StatusCode::WriteFailed);
+      if (restartWrite_) {
+        WriteSettingsToHID(writeSize_);
+        ackTimeoutMs_ = commitTimeoutMs;
+      } else if (!imageLinesOut_) {
+        ErrorToFile(QStringLiteral("Commit asked before the lines of the image went out; not sent"));
+      } else if (send(kCommit)) {
+        timers_.timer2.start(commitTimeoutMs);
+      } else {
+        endWrite(StatusCode::WriteFailed);
+      }
       break;
     case HidAction::ReadLog:
       sendWatched(newerSorvi ? "ropen:notif.log\r" : "ropen:system.log\r", kLogTimeoutMs, true);
@@ -489,6 +546,7 @@ void ConfigurationTransfer::ProceedHidCommand(int typeId, int commitTimeoutMs) {
       break;
     case HidAction::SorviPreWrite:
       if (send(kBusyCheck)) {
+        awaited_ = GoAhead::BusyCheck;
         state_.FlagReadOrWrite = HidAction::WriteAfterBusyCheck;
         timers_.requestBusyTimer.start(300);
       }
@@ -514,6 +572,10 @@ void ConfigurationTransfer::linkLost() {
   writeBuffer_.clear();
   collector_.reset();
   paused_ = PausedStep::None;
+  awaited_ = GoAhead::None;
+  writeSize_ = 0;
+  imageLinesOut_ = false;
+  restartWrite_ = false;
   crcErrors_ = 0;
   state_.testHIDcount = kMaxRepetitions;
   writeDelay_ = kFirstWriteDelayMs;

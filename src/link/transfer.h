@@ -98,6 +98,19 @@ class ConfigurationTransfer {
   void ProceedHidCommand(int typeId, int commitTimeoutMs = 5000);
   bool WaitDisconnectAck() const;
 
+  // The answers that may run the pending action: each only while the action waits for it.
+  enum class GoAhead { None, Login, BusyCheck };
+  // A login was sent: its acceptance may run the pending action.
+  void awaitLogin() { awaited_ = GoAhead::Login; }
+  // True, and no longer awaited, when the pending action waits for exactly this go-ahead; any
+  // other is logged and changes nothing.
+  bool takeGoAhead(GoAhead which, const QByteArray& reply);
+  // The device refused the running operation for its password: nothing more of it goes out, and
+  // a write starts again from its first line once a login is accepted.
+  void refusedForPassword();
+  // The user closed the password prompt: the refused operation is over.
+  void abandonOperation();
+
   // The timers' ticks.
   void WriteHidTimer_Tick();
   void timer2_Tick();
@@ -151,5 +164,10 @@ class ConfigurationTransfer {
   int crcErrors_ = 0;
   int linkGeneration_ = 0;
   PausedStep paused_ = PausedStep::None;
+  GoAhead awaited_ = GoAhead::None;
+  int writeSize_ = 0;           // bytes of the image the last write sends
+  bool imageLinesOut_ = false;  // every line of that write and its commit have gone out
+  bool restartWrite_ = false;   // a refusal stopped that write: it starts again from line one
+  int ackTimeoutMs_ = 0;        // a family's longer acknowledgement wait after a login
   QTimer commitPause_;
 };

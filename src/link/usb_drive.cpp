@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <algorithm>
 #include <array>
@@ -170,14 +171,24 @@ std::optional<QByteArray> UsbDriveLink::readDeviceFile(const QString& name) cons
 
 bool UsbDriveLink::writeDeviceFile(const QString& name, const QByteArray& content) const {
   if (drivePath_.isEmpty()) return false;
-  QFile file(deviceFile(name));
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+  // Written beside the old file on the same drive and renamed over it: a write cut short leaves
+  // the device's previous file whole.
+  // Unbuffered, so a write the drive refuses is seen here and not lost in a later flush.
+  QSaveFile file(deviceFile(name));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
     ErrorToFile(QStringLiteral("%1 could not be written: %2").arg(file.fileName(), file.errorString()));
     return false;
   }
-  const bool whole = file.write(content) == content.size();
-  if (!whole) ErrorToFile(QStringLiteral("%1 was cut short: %2").arg(file.fileName(), file.errorString()));
-  return whole;
+  if (file.write(content) != content.size()) {
+    ErrorToFile(QStringLiteral("%1 was cut short: %2").arg(file.fileName(), file.errorString()));
+    file.cancelWriting();
+    return false;
+  }
+  if (!file.commit()) {
+    ErrorToFile(QStringLiteral("%1 could not be replaced: %2").arg(file.fileName(), file.errorString()));
+    return false;
+  }
+  return true;
 }
 
 OldUsbDevice UsbDriveLink::recognizeDrive() const {

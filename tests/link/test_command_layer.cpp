@@ -278,6 +278,10 @@ TEST_F(DispatchTest, A2047ByteMessageIsParsedWholeAndA2048ByteOneIsCutByOneAndLo
   EXPECT_EQ(parsed[1], QByteArray(2047, 'b'));
   EXPECT_TRUE(todaysErrorLog().contains("HID Parser: string is too long."));
   EXPECT_EQ(diagnosticLengths, (QList<int>{2046, 2046}));
+  // What is cut is the head of it: the reply at its end is parsed.
+  form_->HidParserControl(QByteArray(3000, 'j') + "reply\r\n");
+  ASSERT_EQ(parsed.size(), 3);
+  EXPECT_TRUE(parsed[2].endsWith("reply\r\n"));
 }
 
 TEST_F(DispatchTest, AMessageTheDiagnosticCheckTakesReachesNoFamilyParser) {

@@ -196,6 +196,16 @@ TEST_F(HidLinkTest, ChunksAreJoinedUpToTheOneHoldingALineFeedWhichIsDeliveredWho
   EXPECT_EQ(message(1), QByteArray("Z\n"));
 }
 
+TEST_F(HidLinkTest, JunkWithoutALineEndIsDroppedPastItsBoundAndTheNextReplyGetsThrough) {
+  const QByteArray junk(47, 'J');
+  for (int chunk = 0; chunk < 200000; ++chunk) link_->PacketReceived(junk);
+  link_->PacketReceived("NORVEL V1.05.0\r\n");
+  ASSERT_EQ(events_->messages.size(), 1);
+  EXPECT_TRUE(message(0).endsWith("NORVEL V1.05.0\r\n"));
+  EXPECT_LE(message(0).size(), HIDControl::kMaxUnfinishedMessage + 16);
+  EXPECT_EQ(todaysErrorLog().count("without a line end dropped"), 1);
+}
+
 TEST_F(HidLinkTest, APulledCableIsSeenAndDropsWhatWasPendingForTheOldDevice) {
   device_->setIdleReports(false);
   attach();

@@ -50,13 +50,6 @@ TEST_F(LoginTest, RefusalThenPromptThenAcceptanceResumesThePendingRead) {
   EXPECT_EQ(commands.sent, QList<QByteArray>{"cfgpsw:4321\r"});
 }
 
-TEST_F(LoginTest, AcceptedLoginResumesADeferredCommit) {
-  state.FlagReadOrWrite = HidAction::Write;
-  reply("cfgpsw:ok\r\n");
-  EXPECT_EQ(commands.sent, QList<QByteArray>{"writeiapbuf\r"});
-  EXPECT_EQ(timer2.interval(), 5000);
-}
-
 TEST_F(LoginTest, PasswordWithANonDigitIsRefusedBeforeAnythingIsSent) {
   usb().pageType = 19;
   reply("cfgpsw:error\r\n");
@@ -194,11 +187,41 @@ TEST_F(LoginTest, CommunicatorsNeverSendThePanelDefault) {
   EXPECT_FALSE(login.handleReply("x cfgpsw:ok\r\n", family()));
 }
 
-TEST_F(LoginTest, CommunicatorCommitAfterLoginWaitsTenSeconds) {
+TEST_F(LoginTest, CommunicatorWriteAfterLoginWaitsTenSecondsForItsAcknowledgement) {
   useFamily(8, Dump::kCommunicators, LoginFamily::Communicators);
-  state.FlagReadOrWrite = HidAction::Write;
+  keepAsRead(kept, *block, 40, 0);
+  transfer.main_write_settings();
+  runWriteTimer();
+  EXPECT_EQ(timer2.interval(), 5000);
+  reply("cfgpsw:error\r\n");
   reply("cfgpsw:ok\r\n");
+  runWriteTimer();
+  EXPECT_EQ(commands.count("writeiapbuf\r"), 2);
   EXPECT_EQ(timer2.interval(), 10000);
+}
+
+TEST_F(LoginTest, AcceptanceNobodyAskedForRunsNothing) {
+  state.FlagReadOrWrite = HidAction::Read;
+  EXPECT_TRUE(reply("cfgpsw:ok\r\n"));
+  EXPECT_TRUE(commands.sent.isEmpty());
+  // Asked once, the acceptance runs the pending action once.
+  reply("cfgpsw:error\r\n");
+  reply("cfgpsw:ok\r\n");
+  reply("cfgpsw:ok\r\n");
+  EXPECT_EQ(commands.sent, (QList<QByteArray>{"cfgpsw:8517\r", "getdatadump\r"}));
+}
+
+TEST_F(LoginTest, OnePromptOpenAnswersForEveryRefusalUntilItIsClosed) {
+  usb().pageType = 19;
+  state.FlagReadOrWrite = HidAction::Read;
+  for (int refusal = 0; refusal < 5; ++refusal) reply("cfgpsw:error\r\n");
+  EXPECT_EQ(prompt.requests.size(), 1);
+  prompt.answer(QString(), QString());
+  EXPECT_EQ(usb().statusCode, 19);
+  // Refusals of lines still on their way when the user closed the prompt open no other.
+  reply("cfgpsw:error\r\n");
+  EXPECT_EQ(prompt.requests.size(), 1);
+  EXPECT_EQ(commands.sent, QList<QByteArray>{"cfgpsw:8517\r"});
 }
 
 TEST_F(LoginTest, OldTavelAnswersAndAsksWithTheSmsPassword) {

@@ -465,7 +465,6 @@ TEST_F(TransferTest, DeferredActionTable) {
   };
   const Case cases[] = {
       {HidAction::Read, 14, 0, "getdatadump\r"},
-      {HidAction::Write, 14, 0, "writeiapbuf\r"},
       {HidAction::ReadLog, 19, 7, "ropen:notif.log\r"},
       {HidAction::ClearLog, 19, 6, "clearsystemlog\r"},
       {HidAction::ClearLog, 19, 7, "clearnotificationslog\r"},
@@ -491,10 +490,65 @@ TEST_F(TransferTest, DeferredActionTable) {
   EXPECT_TRUE(commands.sent.isEmpty());
 }
 
-TEST_F(TransferTest, DeferredCommitWithoutDeviceFailsTheWrite) {
+TEST_F(WriteTest, DeferredCommitOnlyAfterEveryLineWentOut) {
+  transfer.main_write_settings();
+  transfer.WriteHidTimer_Tick();
+  transfer.ProceedHidCommand(HidAction::Write);
+  EXPECT_EQ(commands.count("writeiapbuf\r"), 0);
+  runWriteTimer();
+  transfer.ProceedHidCommand(HidAction::Write);
+  EXPECT_EQ(commands.count("writeiapbuf\r"), 2);
   commands.connected = false;
   transfer.ProceedHidCommand(HidAction::Write);
   EXPECT_EQ(usb().statusCode, 5);
+}
+
+TEST_F(WriteTest, RefusalForThePasswordStopsTheWriteAndTheLoginStartsItAgainFromTheFirstLine) {
+  transfer.main_write_settings();
+  transfer.WriteHidTimer_Tick();
+  transfer.WriteHidTimer_Tick();
+  EXPECT_TRUE(reply("cfgpsw:error:0:4:3\r\n"));
+  EXPECT_FALSE(WriteHidTimer.isActive());
+  EXPECT_TRUE(writeBuffer.isEmpty());
+  EXPECT_EQ(commands.sent.last(), "cfgpsw:8517\r");
+  EXPECT_TRUE(reply("cfgpsw:ok\r\n"));
+  runWriteTimer();
+  // The whole image again from its first line, then the one commit.
+  ASSERT_EQ(commands.sent.size(), 3 + 4);
+  EXPECT_EQ(commands.sent.mid(3, 2), commands.sent.mid(0, 2));
+  EXPECT_TRUE(commands.sent[5].startsWith("PFW:32>8<"));
+  EXPECT_EQ(commands.count("writeiapbuf\r"), 1);
+  EXPECT_EQ(commands.sent.last(), "writeiapbuf\r");
+  EXPECT_TRUE(reply("Raruvo Vuvozizir\r\n"));
+  EXPECT_EQ(usb().statusCode, 2);
+}
+
+TEST_F(WriteTest, GoAheadsNothingWaitsForLeaveTheWriteGoingOn) {
+  for (const char* stray : {"cfgpsw:ok\r\n", "getgprscfgstatus:1\r\n", "getgprscfgstatus:0\r\n"}) {
+    SCOPED_TRACE(stray);
+    commands.sent.clear();
+    transfer.main_write_settings();
+    transfer.WriteHidTimer_Tick();
+    EXPECT_TRUE(reply(stray));
+    EXPECT_TRUE(WriteHidTimer.isActive());
+    EXPECT_EQ(usb().statusCode, 1);
+    runWriteTimer();
+    EXPECT_EQ(commands.count("writeiapbuf\r"), 1);
+    EXPECT_EQ(commands.sent.last(), "writeiapbuf\r");
+    EXPECT_TRUE(timer2.isActive());
+    reply(stray);
+    EXPECT_TRUE(timer2.isActive());  // the acknowledgement is still awaited
+    EXPECT_TRUE(reply("Raruvo Vuvozizir\r\n"));
+  }
+}
+
+TEST_F(TransferTest, BusyAnswerAfterItsWaitRanOutRunsNothingMore) {
+  usb().deviceType = 19;
+  families.add(19, keepingFamily(Dump::kPirUnits, LoginFamily::PirUnits));
+  transfer.deferAction(HidAction::ReadEventLog, 300, true);
+  transfer.requestBusyTimer_Tick();
+  reply("getgprscfgstatus:1\r\n");
+  EXPECT_EQ(commands.count("geteventlog\r"), 1);
 }
 
 TEST_F(TransferTest, PreWriteKeyStepWithoutAnswerGoesOnToTheWrite) {

@@ -1,6 +1,7 @@
 #include "device_logic.h"
 #include "sim_formats_communicator.h"
 #include "sim_server.h"
+#include "sim_write_scenarios.h"
 #include "version_rows.h"
 
 #include <QMutexLocker>
@@ -84,9 +85,9 @@ bool isUpperHex(const QByteArray& text) {
 }  // namespace
 
 QStringList scenarioNames() {
-  return {kClockNotSet, kSilent,    kStarting,      kShortDump,   kLongDump,     kWrongEndMarker, kBadHexDump,
+  return QStringList{kClockNotSet, kSilent,    kStarting,      kShortDump,   kLongDump,     kWrongEndMarker, kBadHexDump,
           kOversizedDump, kWriteError, kCommitBusy,  kCfgErr,      kCrcError,       kNoAck,
-          kPullMidRead,   kPullMidWrite, kWrongPassword, kGprsActive, kSimPin};
+          kPullMidRead,   kPullMidWrite, kWrongPassword, kGprsActive, kSimPin} + writeScenarioNames();
 }
 
 DeviceLogic::DeviceLogic(Options options, DeviceModel model)
@@ -144,6 +145,7 @@ DeviceLogic::Outcome DeviceLogic::handle(const QByteArray& command) {
 
 DeviceLogic::Outcome DeviceLogic::answered(const QByteArray& command) {
   if (scenarioIs(kSilent) && faultNow()) return {};
+  if (std::optional<Outcome> scenario = writeScenario(command)) return *scenario;
   if (auto answers = diagnostic_.handle(command)) return {*answers};
   if (auto voice = voice_.handle(command)) return {*voice};
   if (auto live = live_.handle(command)) return {*live};

@@ -13,6 +13,8 @@
 #include <QMutex>
 #include <QStringList>
 
+#include <optional>
+
 namespace sim {
 
 // Scenario names (Options::scenario).
@@ -62,6 +64,8 @@ class DeviceLogic {
   Outcome pirCommand(const QByteArray& command);  // sim_pir_controllers.cpp
   Outcome withNotices(Outcome version) const;     // sim_pir_controllers.cpp
   Outcome simPin(const QByteArray& entry);        // the same
+  std::optional<Outcome> writeScenario(const QByteArray& command);  // sim_write_scenarios.cpp
+  void forgetLoginAndLines();                                       // the same
   Outcome dump();
   Outcome peripheralRevision(const QByteArray& which);
   struct DumpText {
@@ -106,6 +110,8 @@ class DeviceLogic {
   int pendingEnd_ = 0;
   int pendingLines_ = 0;
   bool pendingBroken_ = false;
+  bool loginLost_ = false;          // the write scenarios' login asked again
+  int linesToLateBusyAnswer_ = 0;   // write lines until the late busy answer
 };
 
 }  // namespace sim

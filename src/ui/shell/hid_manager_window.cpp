@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QSaveFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMutexLocker>
@@ -14,6 +15,7 @@
 
 #include "core/error_log.h"
 #include "core/program_folder.h"
+#include "core/prompts.h"
 
 namespace {
 constexpr char kClear[] = "clear";
@@ -134,8 +136,12 @@ void HidManagerWindow::Print(const QString& entry) {
 }
 
 void HidManagerWindow::appendLine(const QString& text) {
+  // One line a message: the device's own line end is not a second one.
+  QString line = text;
+  while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r'))) line.chop(1);
+  line.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
   richTextBox1_->moveCursor(QTextCursor::End);
-  richTextBox1_->insertPlainText(text + QLatin1Char('\n'));
+  richTextBox1_->insertPlainText(line + QLatin1Char('\n'));
 }
 
 QToolButton* HidManagerWindow::button(const char* name) const {
@@ -180,11 +186,17 @@ void HidManagerWindow::button5_Click() {
                            : QFileDialog::getSaveFileName(this, button5_->toolTip(), QString(),
                                                           QStringLiteral("Text Files (*.txt)"));
   if (path.isEmpty()) return;
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
-  file.write(richTextBox1_->toPlainText().toUtf8());
-  file.close();
-  LogEntrie(word("Log saved to file."));
+  // Written whole beside the chosen file and renamed over it, or not at all.
+  QSaveFile file(path);
+  const QByteArray text = richTextBox1_->toPlainText().toUtf8();
+  if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(text) == text.size() &&
+      file.commit()) {
+    LogEntrie(word("Log saved to file."));
+    return;
+  }
+  const QString failure = word("Log could not be saved to file.") + QLatin1Char(' ') + file.errorString();
+  LogEntrie(failure);
+  prompts().showMessage(failure, word("Error"), Prompts::Icon::Error);
 }
 
 void HidManagerWindow::button6_Click() { LogEntrie(QLatin1String(kClear)); }
@@ -200,7 +212,8 @@ QStringList HidManagerWindow::translatedWords() {
           QStringLiteral("Log Enabled"),          QStringLiteral("Log Disabled"),
           QStringLiteral("Log Cleared"),          QStringLiteral("Log saved to file."),
           QStringLiteral("Advanced Log Disabled."), QStringLiteral("Advanced Log Enabled."),
-          QStringLiteral("Clear Log"),            QStringLiteral("Save Log As...")};
+          QStringLiteral("Clear Log"),            QStringLiteral("Save Log As..."),
+          QStringLiteral("Log could not be saved to file."), QStringLiteral("Error")};
 }
 
 QString HidManagerWindow::word(const char* english) const {

@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include "support/program_folder_fixture.h"
+#include "support/recording_prompts.h"
 #include "ui/shell/hid_manager_window.h"
 
 namespace {
@@ -95,6 +96,29 @@ TEST_F(HidManagerWindowTest, SaveWritesTheViewToTheChosenFileAndSaysSo) {
   window.chooseSaveFile = [] { return QString(); };  // the dialog cancelled
   window.button5_Click();
   EXPECT_EQ(shown(), afterSave);
+}
+
+TEST_F(HidManagerWindowTest, EachMessageIsOneLineWhateverItsLineEnd) {
+  for (int reply = 0; reply < 100; ++reply)
+    window.ShowMessage(HidManagerWindow::entryFor(reply % 2 ? "UPT 3600\r\n" : "hidcf:1:00\n", false));
+  EXPECT_EQ(shown().count(QLatin1Char('\n')), 100);
+  EXPECT_EQ(window.log()->document()->blockCount(), 101);  // the last one is the empty line after
+}
+
+TEST_F(HidManagerWindowTest, ASaveThatCannotBeWrittenIsReportedAndLeavesNoFile) {
+  RecordingPrompts prompts;
+  window.ShowMessage(HidManagerWindow::entryFor("Read OK", false));
+  shown();
+  const QString chosen = path(QStringLiteral("no such folder/saved.txt"));
+  window.chooseSaveFile = [&] { return chosen; };
+  window.button5_Click();
+  EXPECT_FALSE(QFile::exists(chosen));
+  const QString text = shown();
+  EXPECT_FALSE(text.contains("Log saved to file.")) << text.toStdString();
+  EXPECT_TRUE(text.contains("Log could not be saved to file."));
+  ASSERT_EQ(prompts.texts.size(), 1);
+  EXPECT_TRUE(prompts.texts[0].startsWith("Log could not be saved to file."));
+  EXPECT_EQ(prompts.captions[0], "Error");
 }
 
 TEST_F(HidManagerWindowTest, TranslationsReachTheTitleTheHeaderAndTheWindowsOwnWords) {
