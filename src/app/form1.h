@@ -18,6 +18,7 @@
 #include "diagnostics_ui/diagnostic_center.h"
 #include "app/form1_link_window.h"
 #include "audio/voice_transfer.h"
+#include "audio_ui/audio_window.h"
 #include "core/raw_image_record.h"
 #include "core/state_block.h"
 #include "core/telephone.h"
@@ -436,6 +437,10 @@ class Form1 : public QMainWindow {
   // The voice windows, one per (connection, device type), made the first time one is shown.
   void prepareVoice();
   std::vector<std::unique_ptr<AudioCenter>> AudioList;
+  std::vector<std::unique_ptr<AudioWindow>> AudioPages;  // the pages of each window of AudioList
+  QList<QPixmap> PicturesListForAudio() const { return ::PicturesListForAudio(); }
+  // The tab control on the model's "Audio Files" page the voice pages of a device type go into.
+  QTabWidget* voiceHostTabs(int deviceType) const;
   AudioCenter* audioWindow(int connectionId, int deviceType) const;
   void ShowAudioWindow(int connectionId, int deviceId);
   void LoadedConfigToAudioWindow(int connectionId, int deviceId, bool introAudio);
@@ -450,7 +455,7 @@ class Form1 : public QMainWindow {
   class VoiceSide;
   class VoiceRemoteWindows;
   std::shared_ptr<VoiceSide> voiceSide;
-  std::shared_ptr<VoiceRemoteWindows> voiceRemoteWindows;
+  std::shared_ptr<RemoteWindows> voiceRemoteWindows;  // the voice windows, then the others
   QStringList& voiceChoiceList(int connectionId);
 
   // ---- the shared state

@@ -5,6 +5,7 @@
 #include "sim_diagnostic_device.h"
 #include "sim_live.h"
 #include "sim_options.h"
+#include "sim_user_database.h"
 #include "sim_user_list.h"
 #include "sim_voice.h"
 
@@ -112,6 +113,7 @@ class DeviceLogic {
   int pendingEnd_ = 0;
   int pendingLines_ = 0;
   bool pendingBroken_ = false;
+  UserDatabaseDevice userDatabase_;
   bool loginLost_ = false;          // the write scenarios' login asked again
   int linesToLateBusyAnswer_ = 0;   // write lines until the late busy answer
   UserListDevice userList_;

@@ -34,7 +34,7 @@ struct SimRecord {
 namespace {
 constexpr int kIdleIntervalMs = 2;
 constexpr const char* kSecretCommands[] = {"cfgpsw:", "getdata:", "writeconfig:", "iButton:",
-                                           "clearlog:", "EnterPin:"};
+                                           "clearlog:", "EnterPin:", "writeparam:"};
 }  // namespace
 
 QString maskedCommand(const QByteArray& command) {
