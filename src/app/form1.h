@@ -18,6 +18,7 @@
 #include "diagnostics_ui/diagnostic_center.h"
 #include "app/form1_link_window.h"
 #include "audio/voice_transfer.h"
+#include "audio_ui/audio_window.h"
 #include "core/raw_image_record.h"
 #include "core/state_block.h"
 #include "core/telephone.h"
@@ -40,6 +41,7 @@
 #include "families/controllers/controller_family.h"
 #include "families/controllers/controller_pages.h"
 #include "families/controllers/controller_versions.h"
+#include "families/controllers/user_number_list.h"
 #include "families/kit/drive_family.h"
 #include "families/kit/unit_page_set.h"
 #include "families/pir/pir_family.h"
@@ -435,6 +437,10 @@ class Form1 : public QMainWindow {
   // The voice windows, one per (connection, device type), made the first time one is shown.
   void prepareVoice();
   std::vector<std::unique_ptr<AudioCenter>> AudioList;
+  std::vector<std::unique_ptr<AudioWindow>> AudioPages;  // the pages of each window of AudioList
+  QList<QPixmap> PicturesListForAudio() const { return ::PicturesListForAudio(); }
+  // The tab control on the model's "Audio Files" page the voice pages of a device type go into.
+  QTabWidget* voiceHostTabs(int deviceType) const;
   AudioCenter* audioWindow(int connectionId, int deviceType) const;
   void ShowAudioWindow(int connectionId, int deviceId);
   void LoadedConfigToAudioWindow(int connectionId, int deviceId, bool introAudio);
@@ -449,7 +455,7 @@ class Form1 : public QMainWindow {
   class VoiceSide;
   class VoiceRemoteWindows;
   std::shared_ptr<VoiceSide> voiceSide;
-  std::shared_ptr<VoiceRemoteWindows> voiceRemoteWindows;
+  std::shared_ptr<RemoteWindows> voiceRemoteWindows;  // the voice windows, then the others
   QStringList& voiceChoiceList(int connectionId);
 
   // ---- the shared state
@@ -642,6 +648,24 @@ class Form1 : public QMainWindow {
   void button51_Click() { controllerUsersPage->button51_Click(); }
   void button38_Click() { controllerUsersPage->button38_Click(); }
   void button39_Click() { controllerUsersPage->button39_Click(); }
+  // The older user-number list of the Users page (form1_user_lists.cpp).
+  std::unique_ptr<UserNumberList> userNumberList;
+  void brelt_read_telnum();
+  void USERdataTable();
+  void brelt_save_tofile();
+  void HID_Userdata();
+  void GenerateDatabaseTable(const QByteArray& recordsData);
+  void HID_DataPASS();
+  void HID_WriteUserData();
+  void brelt_add_new_tel();
+  void brelt_remove_number();
+  void brelt_delete_all_numbers();
+  void PrepareDatabaseTable(bool Status);
+  void Redraw_DatagridView1();
+  void button106_Click();
+  void button107_Click();
+  // The shown controller's page takes the older list's grid when the window is not in use.
+  void showUserNumberList();
   // The controllers' version rules on a connection: the matched row, or -1.
   int VersionParserDunvi(const char* reply, int connection);
   int VersionParserFeskal(const char* reply, int connection);

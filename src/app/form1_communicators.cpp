@@ -92,7 +92,7 @@ void Form1::wendo_pradiniai_nustatymai() {
   communicatorPages = new CommunicatorPageSet;
   placePageSet(communicatorPages);
   connect(communicatorPages, &CommunicatorPageSet::setComRequested, this, [this] {
-    auto* dialog = new Form2(systemSerialPorts(), this);
+    auto* dialog = new Form2(systemSerialPortChoices(), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
   });

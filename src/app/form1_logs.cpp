@@ -63,6 +63,10 @@ class Form1::LogSide final : public DeviceFilesHost {
   void disposeLogReader() override { window_.disposeControl(LogReaderKey); }
 
   int UDatabaseEnabled() const override { return window_.UDatabaseEnabled; }
+  void setUserListCapacity(int records) override { window_.userNumberList->MaxRecordsForDatabase = records; }
+  void HID_WriteUserData() override { window_.HID_WriteUserData(); }
+  void GenerateDatabaseTable(const QByteArray& recordsData) override { window_.GenerateDatabaseTable(recordsData); }
+  void resetUserListPage() override { window_.userNumberList->databaseFileEmpty(); }
   void GetLogHID110() override { window_.GetLogHID110(); }
   void ClearLogHID110() override { window_.ClearLogHID110(); }
   bool RemoteReadLog() override { return window_.RemoteReadLog(); }

@@ -268,8 +268,8 @@ void Form1::HideTabsPics() {
     for (int entry = 0; entry < kCheckedModelEntries; ++entry)
       if (QAction* item = shell->deviceEntry(static_cast<MainWindowShell::DeviceEntry>(entry)))
         item->setChecked(false);
-    const FamilyPageOps* shown = familyPages.find(selectedRecord().pageType);
-    if (shown && shown->hideView) shown->hideView(SelectedDevicePage);
+    // Whichever page was shown before: a managed device's view never stays under the next one.
+    for (const int connection : {kUsbConnection, kRemoteConnection}) familyPages.hideViews(connection);
   } catch (const std::exception& error) {
     ErrorToFile(error, "HideTabsPics");
   }
@@ -334,6 +334,8 @@ void Form1::DevicePageStatus(bool Status) {
 
 void Form1::timer11_Tick() {
   QToolButton* writeButton = shell->writeSettingsButton();
+  // Only an image read from the device shown, or a file loaded for it, may be written.
+  writeButton->setEnabled(selectedRecord().pageLoaded != 0);
   if (selectedRecord().linkState != LinkIdentified) {
     ValueChangeAuto = kQuiet;
     writeButton->setChecked(false);

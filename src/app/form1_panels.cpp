@@ -118,7 +118,7 @@ void Form1::mavrel_pradiniai_nustatymai() {
   connect(panelPages, &PanelPageSet::clearLog, this, &Form1::button118_Click);
   connect(panelPages, &PanelPageSet::refreshLan, this, &Form1::button6_Click);
   connect(panelPages, &PanelPageSet::lumseyOptions, this, [this] {
-    auto* dialog = new Form2(systemSerialPorts(), this);
+    auto* dialog = new Form2(systemSerialPortChoices(), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
   });

@@ -73,7 +73,8 @@ const QString kConfigurationTab = QStringLiteral("Configuration");
 class Form1::PirControllerSide final : public PirHost,
                                        public ControllerHost,
                                        public PasswordPrompt,
-                                       public UserListActions {
+                                       public UserListActions,
+                                       public UserNumberListHost {
  public:
   explicit PirControllerSide(Form1& window) : window_(window) {}
 
@@ -115,8 +116,17 @@ class Form1::PirControllerSide final : public PirHost,
     dialog->open();
   }
 
-  // Stand-in: the user lists and the user database window take the Users page's buttons here
-  // once they are on the window (UserListActions' defaults do nothing).
+  // The older user-number list takes the Users page's buttons (the window forwards them).
+  void brelt_read_telnum() override { window_.brelt_read_telnum(); }
+  void brelt_save_tofile() override { window_.brelt_save_tofile(); }
+  void HID_Userdata() override { window_.HID_Userdata(); }
+  void HID_DataPASS() override { window_.HID_DataPASS(); }
+  void brelt_add_new_tel() override { window_.brelt_add_new_tel(); }
+  void brelt_remove_number() override { window_.brelt_remove_number(); }
+  void brelt_delete_all_numbers() override { window_.brelt_delete_all_numbers(); }
+  void button106_Click() override { window_.button106_Click(); }
+  void button107_Click() override { window_.button107_Click(); }
+  void RemoteReadDatabase() override { window_.RemoteReadDatabase(); }
 
   // The prompt of the moment: a test may have put its own in.
   void askPassword(const PasswordRequest& request, Answer answer) override {
@@ -151,6 +161,8 @@ void Form1::preparePirAndControllers() {
     controllerUsersPage = new UsersPage(*buf99, [this] { return SelectedDevicePage; }, userDatabaseSwitches,
                                         *pirControllerSide, this);
     controllerUsersPage->hide();
+    userNumberList = std::make_unique<UserNumberList>(*familyLink, usbDrive, *controllerUsersPage,
+                                                      userDatabaseSwitches, *pirControllerSide);
     controllerAudioPage = new AudioFilesPage([this] { button260_Click(); }, this);
     controllerAudioPage->hide();
     unitPages = new UnitPageSet;
@@ -205,9 +217,11 @@ bool Form1::gaveth_set_clock(const QString& year, const QString& month, const QS
 }
 
 void Form1::brelt_page() {
-  showUnitPages(DeviceBrelt, {{&breltUnit->page(), kConfigurationTab}});
+  showUnitPages(DeviceBrelt, {{&breltUnit->page(), kConfigurationTab},
+                              {controllerUsersPage, QStringLiteral("Users")}});
   breltUnit->showPage(selectedRecord());
   DuombazesIrasoDydis = userRecordSize(DeviceBrelt, selectedRecord().layoutIndex, userDatabaseSwitches);
+  showUserNumberList();
   ManageTelFormatForDevice();
 }
 bool Form1::MASSBrelt_read_settings() { return breltUnit->readSettings(); }
@@ -242,6 +256,7 @@ void Form1::dunvi_page() {
   showUnitPages(DeviceDunvi, {{&controllerFamily->page(DeviceDunvi), kConfigurationTab},
                               {controllerUsersPage, QStringLiteral("Users")}});
   controllerFamily->dunvi_page();
+  showUserNumberList();
 }
 void Form1::kembro_page() {
   showUnitPages(DeviceKembro, {{&controllerFamily->page(DeviceKembro), kConfigurationTab},
@@ -252,6 +267,7 @@ void Form1::hulmet_page() {
   showUnitPages(DeviceFeskal, {{&controllerFamily->page(DeviceFeskal), kConfigurationTab},
                                {controllerUsersPage, QStringLiteral("Users")}});
   controllerFamily->hulmet_page();
+  showUserNumberList();
 }
 bool Form1::QuistConfigValidation() { return pirFamily->QuistConfigValidation(); }
 bool Form1::JeltraConfigValidation() { return controllerFamily->JeltraConfigValidation(); }

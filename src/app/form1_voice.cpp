@@ -7,6 +7,7 @@
 #include "app/form1.h"
 #include "core/error_log.h"
 #include "core/prompts.h"
+#include "families/controllers/controller_pages.h"
 #include "families/panels/panel_pages.h"
 #include "texts/texts.h"
 
@@ -41,9 +42,11 @@ class Form1::VoiceSide final : public VoiceHost {
   }
   bool RemoteDeleteAudio(int address) override { return window_.RemoteDeleteAudio(address); }
   bool RemoteCheckAudio() override { return window_.RemoteCheckAudio(); }
+  VoiceSound& sound() override { return sound_; }
 
  private:
   Form1& window_;
+  VoiceSound sound_{makeSystemSoundInput(), makeSystemSoundPlayer()};
 };
 
 // The remote link's results reach the voice window of the remote connection.
@@ -110,13 +113,23 @@ void Form1::ShowAudioWindow(int connectionId, int deviceId) {
       AudioList.push_back(std::make_unique<AudioCenter>(
           *voiceSide, deviceId, connectionId, norvel ? AudioCenter::kNorvelSlots : AudioCenter::kControllerSlots,
           norvel));
+      AudioPages.push_back(std::make_unique<AudioWindow>(*AudioList.back(), voiceHostTabs(deviceId),
+                                                         PicturesListForAudio()));
       const ConnectionRecord& shown = selectedRecord();
       if (norvel && shown.linkState == LinkIdentified && shown.layoutIndex < kNorvelIntroFromLayout)
         LoadedConfigToAudioWindow(connectionId, kNorvelType, false);
     }
+    const AudioCenter* shown = audioWindow(connectionId, deviceId);
+    for (const auto& pages : AudioPages) pages->set_Visible(&pages->center() == shown);
+    if (deviceId == kNorvelType) RenewColumnAudioList(connectionId);
   } catch (const std::exception& error) {
     ErrorToFile(error, "ShowAudioWindow");
   }
+}
+
+QTabWidget* Form1::voiceHostTabs(int deviceType) const {
+  if (deviceType == kNorvelType) return panelPages ? panelPages->tabControl15() : nullptr;
+  return controllerAudioPage ? controllerAudioPage->hostTabs() : nullptr;
 }
 
 void Form1::LoadedConfigToAudioWindow(int connectionId, int deviceId, bool introAudio) {

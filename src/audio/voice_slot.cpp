@@ -158,12 +158,13 @@ std::vector<uint8_t> DecodeVoice(const VoiceImage& voice, VoiceSlotKind kind) {
     speex_bits_read_from(&bits.bits, packed, kSpeexFrameBytes);
     spx_int16_t frame[kSpeexFrameSamples] = {};
     speex_decode_int(decoder.get(), &bits.bits, frame);
-    // Back to unsigned 8 bits as the devices play it: a sample of 16,384 or more wraps.
     for (int k = 0; k < kSpeexFrameSamples && int64_t(pcm.size()) < total; ++k)
-      pcm.push_back(uint8_t(frame[k] / 128 + 128));
+      pcm.push_back(PlaybackSample(frame[k]));
   }
   return pcm;
 }
+
+uint8_t PlaybackSample(int16_t sample) { return uint8_t(std::clamp(sample / 128 + 128, 0, 255)); }
 
 QByteArray DecodedWav(std::span<const uint8_t> pcm) {
   const uint32_t dataBytes = uint32_t(pcm.size());

@@ -62,6 +62,9 @@ bool EncodeVoice(std::span<const uint8_t> samples, int gain, VoiceSlotKind kind,
 // The message's frames decoded to unsigned 8-bit PCM; empty (and a log line) when the stored
 // length does not fit the slot or the codec cannot be started.
 std::vector<uint8_t> DecodeVoice(const VoiceImage& voice, VoiceSlotKind kind);
+// One decoded sample as unsigned 8 bits for the tool's own playback: the loudest samples are held
+// at the ends of the range rather than wrapping round into a click.
+uint8_t PlaybackSample(int16_t sample);
 // A playable file of 8-bit mono PCM at 8 kHz: the 44-byte RIFF header, then the samples.
 QByteArray DecodedWav(std::span<const uint8_t> pcm);
 // Decodes the message into the playback work file "Resources/decoder.wav" of the program folder,

@@ -1,5 +1,7 @@
 #include "audio/voice_transfer.h"
 
+#include "audio/wav_import.h"
+
 #include <exception>
 
 #include "core/error_log.h"
@@ -50,13 +52,23 @@ QByteArray dataWithoutLineEnd(const QByteArray& field) {
   return data;
 }
 
+// The recorder's limit: the slot's playing time, in whole seconds.
+int recordingLimitSeconds(int deviceType, bool isIntro) {
+  if (deviceType != kVoiceNorvel) return 15;
+  return isIntro ? 20 : 6;
+}
+
 }  // namespace
 
 // ==== the slot
 
 AudioFileControl::AudioFileControl(AudioCenter& center, int index, uint32_t address, QString audioName,
                                    bool isIntro)
-    : AudioIndex(index), fileAddress(address), AudioName(std::move(audioName)), isIntroAudio(isIntro),
+    : AudioIndex(index),
+      fileAddress(address),
+      AudioName(std::move(audioName)),
+      isIntroAudio(isIntro),
+      recorder(*this, center.host().sound(), recordingLimitSeconds(center.get_DeviceTipas(), isIntro)),
       center_(center) {
   Request_timer.setSingleShot(true);
   Request_timer.callOnTimeout(this, &AudioFileControl::Request_timer_Tick);
@@ -90,6 +102,8 @@ void AudioFileControl::setStatus(int code) { center_.host().record(center_.get_C
 // ---- views
 
 void AudioFileControl::showView(SlotView view, const QString& fileBox, const QString& errorText) {
+  // Only the views of an import keep the recorder panel open.
+  if (view != SlotView::LoadedFromPc && view != SlotView::WrongFile) recorder.panelVisible = false;
   view_ = view;
   fileBox_ = fileBox;
   errorText_ = errorText;
@@ -113,6 +127,26 @@ void AudioFileControl::loadMessage(const VoiceImage& message, const QString& pat
   fileBox_ = path;
   UploadedFromPC = 1;
   UploadedWAVfromFile(true);
+}
+
+void AudioFileControl::UploadAudioToMemory(const QString& path) {
+  showView(SlotView::ObtainingInfo, path, {});
+  if (const std::optional<VoiceImage> message = ImportWavFile(path, kind())) {
+    loadMessage(*message, path);
+    return;
+  }
+  UploadedFromPC = 0;
+  UploadedWAVfromFile(false);
+}
+
+void AudioFileControl::listenClicked() {
+  if (AudioExistsInDevice == 0 || !fileBox_.startsWith(QLatin1String("Audio"))) {
+    recorder.playFile(fileBox_);
+    return;
+  }
+  // The work file is written only once the player has let go of it.
+  recorder.stopPlayer();
+  recorder.playFile(DecodeVoiceToWorkFile(voice, kind()) ? decoderWorkFile() : QString());
 }
 
 // ---- probes

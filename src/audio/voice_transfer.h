@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "audio/voice_recorder.h"
 #include "audio/voice_slot.h"
 
 struct ConnectionRecord;
@@ -40,6 +41,8 @@ class VoiceHost {
   virtual bool RemoteWriteAudio(const QByteArray& data, int address) = 0;
   virtual bool RemoteDeleteAudio(int address) = 0;
   virtual bool RemoteCheckAudio() = 0;
+  // The program's one recorder and player.
+  virtual VoiceSound& sound() = 0;
 };
 
 inline constexpr int kVoiceUsbConnection = 0;
@@ -96,6 +99,10 @@ class AudioFileControl : public QObject {
   void UploadedWAVfromFile(bool loaded);
   // A message loaded from the PC: kept in the image, shown, and waiting to be saved.
   void loadMessage(const VoiceImage& message, const QString& path);
+  // Imports the WAV file at a path; a refusal leaves the slot's message as it was.
+  void UploadAudioToMemory(const QString& path);
+  // The listen icon: the message from the device decoded and played, or the file in the box.
+  void listenClicked();
   SlotView view() const { return view_; }
   QString fileBox() const { return fileBox_; }
   QString errorText() const { return errorText_; }
@@ -120,6 +127,8 @@ class AudioFileControl : public QObject {
   VoiceImage voice;  // image and fileSize
   QStringList writeBuffer;
   QTimer Request_timer, Write_timer;
+  SlotRecorder recorder;
+  AudioCenter& center() const { return center_; }
 
  signals:
   void viewChanged();

@@ -35,6 +35,9 @@ enum : int32_t {
   ClockSet = 16,
   SettingClock = 38,
 
+  // The user database: its reply watchdog ran out, or the link went before the next write.
+  NoResponse = 6,
+
   // The event database and the log files.
   ReadingDatabase = 17,
   ReadingLog = 51,

@@ -4,7 +4,12 @@
 #include <QSerialPortInfo>
 #include <QThread>
 
+#include <QFile>
+
+#include <algorithm>
 #include <cstring>
+#include <grp.h>
+#include <sys/stat.h>
 
 #include "core/error_log.h"
 
@@ -21,12 +26,38 @@ const std::array<int, 15>& SerialSettings::speeds() {
   return all;
 }
 
-QStringList systemSerialPorts() {
-  QStringList ports;
-  for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) ports << info.systemLocation();
-  ports.sort();
+SerialPortChoices systemSerialPortChoices() {
+  SerialPortChoices ports;
+  for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+    ports.append({info.systemLocation(), info.description()});
+  std::sort(ports.begin(), ports.end(),
+            [](const SerialPortChoice& a, const SerialPortChoice& b) { return a.path < b.path; });
   return ports;
 }
+
+QStringList systemSerialPorts() {
+  QStringList paths;
+  for (const SerialPortChoice& port : systemSerialPortChoices()) paths << port.path;
+  return paths;
+}
+
+QString serialPortGroup(const QString& path) {
+  struct stat node {};
+  if (::stat(QFile::encodeName(path).constData(), &node) == 0)
+    if (const group* owner = ::getgrgid(node.st_gid)) return QString::fromLocal8Bit(owner->gr_name);
+  return QStringLiteral("dialout");
+}
+
+namespace {
+// A port refused for want of permission is the usual first stumble on Linux: the log says which
+// group the user must join.
+void logOpenFailure(const QString& path, const QSerialPort& port) {
+  QString message = QStringLiteral("Serial port %1 could not be opened: %2").arg(path, port.errorString());
+  if (port.error() == QSerialPort::PermissionError)
+    message += QStringLiteral("; members of the group \"%1\" may open it").arg(serialPortGroup(path));
+  ErrorToFile(message);
+}
+}  // namespace
 
 SerialLink::SerialLink(PortList ports) : ports_(std::move(ports)) {}
 
@@ -35,7 +66,7 @@ SerialLink::~SerialLink() { close(); }
 QString SerialLink::portPath() const {
   const QStringList ports = ports_();
   const int n = SerialSettings::COM_INDEX;
-  return n >= 1 && n <= SerialSettings::kHighestPort && n <= ports.size() ? ports[n - 1] : QString();
+  return n >= 1 && n <= ports.size() ? ports[n - 1] : QString();
 }
 
 int8_t SerialLink::com_port() {
@@ -45,7 +76,7 @@ int8_t SerialLink::com_port() {
   auto port = std::make_unique<QSerialPort>();
   port->setPortName(path);
   if (!port->open(QIODevice::ReadWrite)) {
-    ErrorToFile(QStringLiteral("Serial port %1 could not be opened: %2").arg(path, port->errorString()));
+    logOpenFailure(path, *port);
     return 0;
   }
   const bool configured = port->setBaudRate(SerialSettings::BAUD_RATE) &&

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QList>
 #include <QStringList>
 
 #include <array>
@@ -11,17 +12,27 @@
 class QSerialPort;
 
 // The port the serial families use, chosen in the "Setup" dialog; a new choice takes effect at
-// the next opening. Port numbers 1..32 stand for the machine's serial ports in name order.
+// the next opening. Port number n stands for the n-th of the machine's serial ports in name order.
 struct SerialSettings {
   static inline int COM_INDEX = 1;
   static inline int BAUD_RATE = 9600;
-  static constexpr int kHighestPort = 32;
   static const std::array<int, 15>& speeds();  // the speeds the dialog offers
 };
 
-// The machine's serial ports ("/dev/ttyS0", "/dev/ttyUSB0", ...) in name order: entry n - 1 is
-// port n.
+// One of the machine's serial ports as the "Setup" dialog offers it.
+struct SerialPortChoice {
+  QString path;         // "/dev/ttyUSB0"
+  QString description;  // what the system says the port is, often empty for built-in ports
+};
+using SerialPortChoices = QList<SerialPortChoice>;
+
+// The machine's serial ports in name order: entry n - 1 is port n.
+SerialPortChoices systemSerialPortChoices();
 QStringList systemSerialPorts();
+
+// The group whose members may open the device node at path: its group owner, or "dialout"
+// where the node cannot be looked at.
+QString serialPortGroup(const QString& path);
 
 // The RS-232 link of the Lumsey panel and the Vesk communicator: short ASCII commands ended by
 // "\r", replies ended by a line feed. Used on the UI thread; a reply wait blocks it.

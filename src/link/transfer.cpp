@@ -388,7 +388,8 @@ bool ConfigurationTransfer::handleWriteReply(const QByteArray& reply, const Tran
       return true;
     }
   }
-  if (reply.contains("write:error")) {
+  // A user record's refused write ("dwrite:error") is the user database's, not the configuration's.
+  if (reply.contains("write:error") && !reply.contains("dwrite:error")) {
     // A refused write is over: no acknowledgement is awaited and nothing more is sent.
     timers_.timer2.stop();
     timers_.WriteHidTimer.stop();

@@ -54,6 +54,8 @@ int UDatabaseRecord::ParseIncomingMsg(const QString& data, int offset, int maxLe
     buf.clear();
     return RecordWrongLength;
   }
+  // A record's pieces start afresh at its first piece: what an earlier, broken run left is gone.
+  if (offset == 0) buf.clear();
   buf << data;
   // The device sends the chunks in order; the offsets only tell which one is the last.
   if (qint64(offset) + kChunkBytes < maxLen && buf.size() <= maxLen) return RecordStored;

@@ -54,6 +54,7 @@ class UDatabaseRecord {
   bool IsPending() const { return pendingState; }
   void SetPending(bool pending) { pendingState = pending; }
   uint8_t Crc() const { return crc; }
+  void SetCrc(uint8_t value) { crc = value; }
   const sRecordUserInfo_v2& DeviceCopy() const { return dbRecord; }
 
   // Mode 0 replaces the device copy, any other mode the pending copy.

@@ -213,3 +213,10 @@ TEST_F(VoiceSlotProbe, TellsEmptyCorruptedAbsentAndValidSlotsApart) {
   EXPECT_EQ(ProbeSlotHeaderRaw(Bytes{0x2C}, VoiceSlotKind::NorvelRegular).state,
             SlotProbe::Corrupted);
 }
+
+TEST(VoicePlayback, LoudSamplesAreHeldAtTheEndsOfTheRange) {
+  const std::pair<int16_t, int> cases[] = {{0, 128},      {-127, 128},   {127, 128},   {16383, 255},
+                                           {16384, 255},  {32767, 255},  {-16384, 0},  {-16512, 0},
+                                           {-32768, 0},   {1280, 138},   {-1280, 118}};
+  for (const auto& [sample, expected] : cases) EXPECT_EQ(PlaybackSample(sample), expected) << sample;
+}

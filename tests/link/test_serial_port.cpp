@@ -3,10 +3,12 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <atomic>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <string>
 #include <termios.h>
 #include <thread>
@@ -145,5 +147,38 @@ TEST(StrHexToIntTest, TurnsTwoHexDigitsIntoAByte) {
   EXPECT_EQ(StrHexToInt("9Z1"), 0x93);  // no error for a non-digit: "Z" gives its low bits
   static_assert(StrHexToInt("7e") == 0x7E);
 }
+
+// The group named for a port refused for want of permission is the device node's group owner.
+struct GroupCase {
+  const char* name;
+  const char* ownerGroup;  // the node's group owner; nullptr: no node at all
+  const char* named;
+};
+
+class SerialPortGroupTest : public ::testing::TestWithParam<GroupCase> {};
+
+TEST_P(SerialPortGroupTest, NamesTheNodesGroupOwnerElseDialout) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString node = dir.filePath(QStringLiteral("ttyUSB0"));
+  if (GetParam().ownerGroup) {
+    QFile file(node);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const group* owner = ::getgrnam(GetParam().ownerGroup);
+    if (!owner) GTEST_SKIP() << "no group " << GetParam().ownerGroup << " on this machine";
+    // Changing a file's group to one the user is not in needs root; elsewhere the user's own
+    // groups still show the lookup.
+    if (::chown(QFile::encodeName(node).constData(), static_cast<uid_t>(-1), owner->gr_gid) != 0)
+      GTEST_SKIP() << "cannot give the file to group " << GetParam().ownerGroup;
+  }
+  EXPECT_EQ(serialPortGroup(node), QString::fromLatin1(GetParam().named));
+}
+
+INSTANTIATE_TEST_SUITE_P(Nodes, SerialPortGroupTest,
+                         ::testing::Values(GroupCase{"Dialout", "dialout", "dialout"},
+                                           GroupCase{"Uucp", "uucp", "uucp"},
+                                           GroupCase{"Tty", "tty", "tty"},
+                                           GroupCase{"MissingNode", nullptr, "dialout"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

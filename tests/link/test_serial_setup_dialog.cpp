@@ -19,15 +19,18 @@ class SerialSetupDialogTest : public ::testing::Test {
   QPushButton* ok() { return dialog.findChild<QPushButton*>(QStringLiteral("button1")); }
   QPushButton* cancel() { return dialog.findChild<QPushButton*>(QStringLiteral("button2")); }
 
-  Form2 dialog{QStringList({"/dev/ttyS0", "/dev/ttyUSB0"})};
+  Form2 dialog{SerialPortChoices{{QStringLiteral("/dev/ttyS0"), QString()},
+                                 {QStringLiteral("/dev/ttyUSB0"), QStringLiteral("USB-Serial Controller")},
+                                 {QStringLiteral("/dev/pts/7"), QString()}}};
 };
 
-TEST_F(SerialSetupDialogTest, OpensOnCom1And9600WithItsItems) {
+TEST_F(SerialSetupDialogTest, OpensOnTheFirstPortAnd9600WithTheMachinesPorts) {
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Setup"));
-  EXPECT_EQ(port()->currentText(), QStringLiteral("COM1"));
+  EXPECT_EQ(port()->currentText(), QStringLiteral("ttyS0"));
   EXPECT_EQ(speed()->currentText(), QStringLiteral("9600"));
-  ASSERT_EQ(port()->count(), 32);
-  EXPECT_EQ(port()->itemText(31), QStringLiteral("COM32"));
+  ASSERT_EQ(port()->count(), 3);
+  EXPECT_EQ(port()->itemText(1), QStringLiteral("ttyUSB0 (USB-Serial Controller)"));
+  EXPECT_EQ(port()->itemText(2), QStringLiteral("7"));
   EXPECT_EQ(port()->itemData(1, Qt::ToolTipRole).toString(), QStringLiteral("/dev/ttyUSB0"));
   ASSERT_EQ(speed()->count(), 15);
   EXPECT_EQ(speed()->itemText(0), QStringLiteral("110"));
@@ -65,19 +68,28 @@ TEST_P(SerialSetupTypedTest, TakesOnlyTextsThatAreItems) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, SerialSetupTypedTest,
-                         ::testing::Values(TypedCase{"Com7", "COM7", "115200", 7, 115200},
-                                           TypedCase{"Com33Kept", "COM33", "9600", 5, 9600},
-                                           TypedCase{"LowerCaseKept", "com2", "9601", 5, 19200},
-                                           TypedCase{"LastPort", "COM32", "256000", 32, 256000}),
+                         ::testing::Values(TypedCase{"SecondPort", "ttyUSB0 (USB-Serial Controller)", "115200", 2, 115200},
+                                           TypedCase{"UnknownPortKept", "ttyS9", "9600", 5, 9600},
+                                           TypedCase{"WindowsNameKept", "COM1", "9600", 5, 9600},
+                                           TypedCase{"OtherCaseKept", "TTYS0", "9601", 5, 19200},
+                                           TypedCase{"LastPort", "7", "256000", 3, 256000}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SerialSetupDialogTest, CancelChangesNothing) {
-  port()->setEditText(QStringLiteral("COM3"));
+  port()->setEditText(QStringLiteral("ttyUSB0 (USB-Serial Controller)"));
   dialog.show();
   cancel()->click();
   EXPECT_EQ(SerialSettings::COM_INDEX, 5);
   EXPECT_EQ(SerialSettings::BAUD_RATE, 19200);
   EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST(SerialSetupDialogWithoutPorts, OkKeepsThePortNumber) {
+  SerialSettings::COM_INDEX = 4;
+  Form2 dialog{SerialPortChoices{}};
+  dialog.button1_Click();
+  EXPECT_EQ(SerialSettings::COM_INDEX, 4);
+  EXPECT_EQ(SerialSettings::BAUD_RATE, 9600);
 }
 
 }  // namespace

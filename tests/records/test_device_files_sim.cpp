@@ -32,7 +32,8 @@ class DeviceFilesSimTest : public WindowSimTest {
   // Attaches the device and waits until it is identified and its configuration read.
   void attachIdentified(const sim::Options& options) {
     attach(options);
-    ASSERT_TRUE(waitFor([&] { return usb().linkState == LinkIdentified && usb().statusCode == 4; }));
+    // Identification and the configuration read take long under the sanitizers.
+    ASSERT_TRUE(waitFor([&] { return usb().linkState == LinkIdentified && usb().statusCode == 4; }, 30000));
     window->OpeningUsbConfig();
     settle(100);
   }

@@ -15,6 +15,7 @@
 #include "families/kit/older_version_check.h"
 #include "records/brelt_user_list.h"
 #include "records/older_user_list.h"
+#include "records/sample_list_user.h"
 #include "sim/sim_formats_records.h"
 
 // A row as a failure shows it.
@@ -32,46 +33,21 @@ const UserListForm kSimple{16, false};
 const UserListForm kExtended52{52, false};
 const UserListForm kExtended56{56, true};
 
-QByteArray asBytes(const Bytes& bytes) {
-  return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
-}
+QByteArray asBytes(const Bytes& bytes) { return asByteArray(bytes); }
 std::span<const uint8_t> spanOf(const QByteArray& bytes) {
   return {reinterpret_cast<const uint8_t*>(bytes.constData()), std::size_t(bytes.size())};
 }
 
-// 2026-03-15 14:30 UTC and 2025-01-02 08:05 UTC.
-constexpr int32_t kValidUntil = 1773585000;
-constexpr int32_t kValidFrom = 1735805100;
+constexpr int32_t kValidUntil = kSampleValidUntil;
+constexpr int32_t kValidFrom = 1735805100;  // 2025-01-02 08:05 UTC
 
 UserListRow numberRow(const QString& number) {
   UserListRow row;
   row.number = number;
   return row;
 }
-
-UserListRow extendedRow() {
-  UserListRow row;
-  row.number = "37060012345";
-  row.userName = "Ona";
-  row.relay = "2";
-  row.schedulers[0] = row.schedulers[2] = true;
-  row.validUntil = {"2026", "03", "15", "14", "30"};
-  row.ringCounter = "5";
-  row.ringCounterStatus = "2";
-  return row;
-}
-
-UserFields extendedFields() {
-  UserFields fields;
-  fields.number = "37060012345";
-  fields.name = "Ona";
-  fields.relay = 2;
-  fields.schedulers = 0b101;
-  fields.validUntil = kValidUntil;
-  fields.ringCounter = 5;
-  fields.ringCounterStatus = 2;
-  return fields;
-}
+UserListRow extendedRow() { return sampleListRow(); }
+UserFields extendedFields() { return sampleListFields(); }
 
 QStringList errorLogLines() {
   QFile file(ErrorLog::fileNameFor(QDate::currentDate()));

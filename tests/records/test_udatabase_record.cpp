@@ -92,8 +92,24 @@ TEST_F(UDatabaseRecordTest, AJoinOfTheWrongLengthIsDroppedAndChangesNothing) {
   int result = RecordStored;
   for (int i = 0; i < 1000 && result == RecordStored; ++i)
     result =
-        record.ParseIncomingMsg(QString::fromStdString(full), 0, 52, kRecordPlainRead, 0, false);
+        record.ParseIncomingMsg(QString::fromStdString(full), 16, 52, kRecordPlainRead, 0, false);
   EXPECT_EQ(result, RecordWrongLength);
+}
+
+TEST_F(UDatabaseRecordTest, ARecordsFirstPieceStartsItAfresh) {
+  UDatabaseRecord record(3);
+  const auto chunks = sim::records::hexChunks(sim::records::userRecord52(sampleUserFields("37060000003"), false));
+  // A broken run: two pieces, then the device starts the record again from offset 0.
+  for (int i = 0; i < 2; ++i)
+    ASSERT_EQ(record.ParseIncomingMsg(QString::fromStdString(chunks[i].second), chunks[i].first, 52, kRecordPlainRead, 0,
+                                      false),
+              RecordStored);
+  int result = RecordStored;
+  for (const auto& [offset, hex] : chunks)
+    result = record.ParseIncomingMsg(QString::fromStdString(hex), offset, 52, kRecordPlainRead, 0, false);
+  EXPECT_EQ(result, RecordStored);
+  EXPECT_EQ(UserNumber(record.DeviceCopy()), "37060000003");
+  EXPECT_EQ(UserName(record.DeviceCopy()), "Jonas");
 }
 
 TEST_F(UDatabaseRecordTest, TheCheckBeforeAWriteDecidesByTheSlotAndTheWindowState) {

@@ -87,7 +87,8 @@ bool isUpperHex(const QByteArray& text) {
 QStringList scenarioNames() {
   return QStringList{kClockNotSet, kSilent,    kStarting,      kShortDump,   kLongDump,     kWrongEndMarker, kBadHexDump,
           kOversizedDump, kWriteError, kCommitBusy,  kCfgErr,      kCrcError,       kNoAck,
-          kPullMidRead,   kPullMidWrite, kWrongPassword, kGprsActive, kSimPin} + writeScenarioNames();
+          kPullMidRead,   kPullMidWrite, kWrongPassword, kGprsActive, kSimPin, kListNoAck} + writeScenarioNames() +
+         userDatabaseScenarioNames();
 }
 
 DeviceLogic::DeviceLogic(Options options, DeviceModel model)
@@ -99,7 +100,9 @@ DeviceLogic::DeviceLogic(Options options, DeviceModel model)
       live_(options_.live),
       marker_(endMarker(model_.family)),
       triesLeft_(options_.passwordTries),
-      clock_(options_.clock) {
+      clock_(options_.clock),
+      userDatabase_(options_),
+      userList_(options_) {
   const int size = options_.imageSize > 0 ? qMin(options_.imageSize, kMaxImageSize)
                                           : defaultImageSize(options_, model_);
   image_ = options_.image.isEmpty() ? patternImage(size, marker_, options_.imageCrc)
@@ -120,6 +123,7 @@ QByteArray DeviceLogic::storedImage() const {
 void DeviceLogic::connectionClosed() {
   loggedIn_ = false;
   clearPendingWrite();
+  userDatabase_.connectionClosed();
 }
 
 void DeviceLogic::clearPendingWrite() {
@@ -165,6 +169,13 @@ DeviceLogic::Outcome DeviceLogic::answered(const QByteArray& command) {
   if (command.startsWith("setclock") && !command.startsWith("setclock-")) {
     clock_ = command.mid(8).split(' ').mid(0, 2).join(' ') + ":00";
     return {};
+  }
+  // The user database is the controllers' own "ropen:" of "telnum.dbm", before the other files; a
+  // controller without one keeps the older user-number list there.
+  if (model_.family == Family::Controller) {
+    if (auto replies = userDatabase_.handle(command, [this](const char* name) { return scenarioIs(name) && faultNow(); }))
+      return {*replies};
+    if (auto reply = userList_.handle(command)) return {reply->replies, reply->pullCable};
   }
   if (auto replies = files_.handle(command, model_)) return {*replies};
   return familyCommand(command);

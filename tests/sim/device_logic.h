@@ -5,6 +5,8 @@
 #include "sim_diagnostic_device.h"
 #include "sim_live.h"
 #include "sim_options.h"
+#include "sim_user_database.h"
+#include "sim_user_list.h"
 #include "sim_voice.h"
 
 #include <QBitArray>
@@ -54,6 +56,7 @@ class DeviceLogic {
   void connectionClosed();  // what a device forgets when it loses power: login, unsent lines
   QByteArray storedImage() const;
   const DeviceModel& model() const { return model_; }
+  UserListSnapshot userList() const { return userList_.snapshot(); }
   // A command as the device's log prints it: a diagnostic request decoded, others masked.
   QString shown(const QByteArray& command) const;
   const VoiceFlash& voiceFlash() const { return voice_; }
@@ -110,8 +113,10 @@ class DeviceLogic {
   int pendingEnd_ = 0;
   int pendingLines_ = 0;
   bool pendingBroken_ = false;
+  UserDatabaseDevice userDatabase_;
   bool loginLost_ = false;          // the write scenarios' login asked again
   int linesToLateBusyAnswer_ = 0;   // write lines until the late busy answer
+  UserListDevice userList_;
 };
 
 }  // namespace sim

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPair>
 #include <QString>
 
 #include "sim_device_files.h"
@@ -45,6 +46,18 @@ struct Options {
   // of its own. eventLogAnnounced: the size "rfilesize:" announces; -1: the entries' true size.
   QList<QByteArray> eventLog;
   qint64 eventLogAnnounced = -1;
+
+  // Dunvi and Feskal: the user database's slots (0: none) and the 52-byte records stored in them
+  // at the start; with scenario "other-user" this slot is changed by someone else after a read.
+  int userSlots = 0;
+  QList<QPair<int, QByteArray>> userRecords;
+  int otherUserSlot = -1;
+
+  // Controllers: the user-number list "telnum.dbm" (sim_user_list.h), its record size and its
+  // capacity in records (0: 50).
+  QByteArray userList;
+  int userListRecordSize = 16;
+  int userListCapacity = 0;
 
   DeviceFilesOptions files;  // the logs the device keeps (sim_device_files.h)
   DiagnosticOptions diagnostic;  // the diagnostic service over USB

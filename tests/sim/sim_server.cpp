@@ -34,13 +34,16 @@ struct SimRecord {
 namespace {
 constexpr int kIdleIntervalMs = 2;
 constexpr const char* kSecretCommands[] = {"cfgpsw:", "getdata:", "writeconfig:", "iButton:",
-                                           "clearlog:", "EnterPin:"};
+                                           "clearlog:", "EnterPin:", "writeparam:"};
 }  // namespace
 
 QString maskedCommand(const QByteArray& command) {
   for (const char* word : kSecretCommands)
     if (command.startsWith(word)) return QString::fromLatin1(word) + "****";
   // "ropen:<password>,<file>" carries a password; "ropen:<file>" does not.
+  // "writeparam:<bytes>,<password>" likewise.
+  if (command.startsWith("writeparam:") && command.contains(','))
+    return QString::fromLatin1(command.left(command.indexOf(',') + 1)) + "****";
   if (command.startsWith("ropen:") && command.contains(','))
     return "ropen:****" + QString::fromLatin1(command.mid(command.indexOf(',')));
   return QString::fromLatin1(command);
@@ -249,6 +252,10 @@ QStringList SimServer::commands() const {
 QStringList SimServer::replies() const {
   QMutexLocker lock(&record_->mutex);
   return record_->replies;
+}
+
+UserListSnapshot SimServer::userList() const {
+  return record_->logic ? record_->logic->userList() : UserListSnapshot{};
 }
 
 QByteArray SimServer::storedImage() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sim_options.h"
+#include "sim_user_list.h"
 
 #include <QByteArray>
 #include <QString>
@@ -36,6 +37,7 @@ class SimServer {
   QStringList commands() const;
   QStringList replies() const;   // every reply sent so far, line end stripped
   QByteArray storedImage() const;  // the configuration image the device holds now
+  UserListSnapshot userList() const;  // the controller's user-number list and its records' times
   QByteArray voiceFlash(int address, int length) const;  // bytes of the voice flash now
   bool clientConnected() const;
   void setVerbose(bool verbose);  // print each command and reply on stdout (passwords masked)

@@ -31,3 +31,8 @@ void FamilyPages::resumeGrids() {
     if (grid) grid->setUpdatesEnabled(true);
   suspended_.clear();
 }
+
+void FamilyPages::hideViews(int connection) const {
+  for (const auto& [deviceType, ops] : byType_)
+    if (ops.hideView) ops.hideView(connection);
+}

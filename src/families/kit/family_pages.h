@@ -44,6 +44,8 @@ class FamilyPages {
   // A second registration of a device type replaces the first.
   void add(int deviceType, FamilyPageOps ops) { byType_[deviceType] = std::move(ops); }
   const FamilyPageOps* find(int deviceType) const;
+  // Hides every model's own view of a connection, whatever page is shown now.
+  void hideViews(int connection) const;
   // Every registered page set, each once.
   std::vector<QWidget*> pageSets() const;
   // Suspends the layout of the model's large grids; resume() undoes every suspension, whatever

@@ -1,19 +1,28 @@
 #include "ui/shell/form2.h"
 
+#include <QFileInfo>
 #include <QLayout>
 
-#include "link/serial_port.h"
 #include "ui_form2.h"
 
-Form2::Form2(const QStringList& ports, QWidget* parent)
+namespace {
+// "ttyUSB0 (USB-Serial Controller)": the name a user finds in the system's own tools, and what
+// the system says the port is.
+QString portItemText(const SerialPortChoice& port) {
+  const QString name = QFileInfo(port.path).fileName();
+  return port.description.isEmpty() ? name : QStringLiteral("%1 (%2)").arg(name, port.description);
+}
+}  // namespace
+
+Form2::Form2(const SerialPortChoices& ports, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint), ui_(std::make_unique<Ui::Form2>()) {
   ui_->setupUi(this);
-  for (int n = 1; n <= SerialSettings::kHighestPort; ++n) {
-    ui_->comboBox1->addItem(QStringLiteral("COM%1").arg(n));
-    if (n <= ports.size()) ui_->comboBox1->setItemData(n - 1, ports[n - 1], Qt::ToolTipRole);
+  for (const SerialPortChoice& port : ports) {
+    ui_->comboBox1->addItem(portItemText(port));
+    ui_->comboBox1->setItemData(ui_->comboBox1->count() - 1, port.path, Qt::ToolTipRole);
   }
   for (int speed : SerialSettings::speeds()) ui_->comboBox2->addItem(QString::number(speed));
-  ui_->comboBox1->setCurrentText(QStringLiteral("COM1"));
+  ui_->comboBox1->setCurrentIndex(ports.isEmpty() ? -1 : 0);
   ui_->comboBox2->setCurrentText(QStringLiteral("9600"));
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   connect(ui_->button1, &QPushButton::clicked, this, &Form2::button1_Click);

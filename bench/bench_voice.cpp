@@ -1,0 +1,106 @@
+// Wall time of a voice message written to and read back from Norvel slot 2 through the real
+// window objects and HID link, divided by the protocol's floor: for the write its 751 output
+// reports at 12 ms each, for the read its 376 parts at one input report each every 2 ms. Runs
+// against the simulated device, or the one TUNEWRIGHT_DEVICE_SIM names.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+#include "app/form1.h"
+#include "core/program_folder.h"
+#include "link/device_port.h"
+#include "link/sim_port.h"
+#include "sim/sim_server.h"
+#include "support/recording_prompts.h"
+
+namespace {
+
+constexpr int kNorvel = 14;
+constexpr int kSlot = 2;
+constexpr double kWriteFloorMs = 751 * 12.0;
+constexpr double kReadFloorMs = 376 * 2.0;
+
+struct Rig {
+  QTemporaryDir folder;
+  std::unique_ptr<sim::SimServer> server;
+  std::unique_ptr<Form1> window;
+  RecordingPrompts prompts;
+
+  bool attach() {
+    ProgramFolder::set(QStringLiteral(TW_PROGRAM_DIR));
+    window = std::make_unique<Form1>();
+    window->prepareFamilies();
+    QString socket = qEnvironmentVariable("TUNEWRIGHT_DEVICE_SIM");
+    if (socket.isEmpty()) {
+      sim::Options options;
+      options.model = QStringLiteral("Norvel");
+      options.firmware = QStringLiteral("1.12.0");
+      options.imageSize = 512;
+      options.replyReportIntervalMs = 2;  // a device's interrupt endpoint
+      server = std::make_unique<sim::SimServer>(options);
+      socket = folder.filePath(QStringLiteral("device.sock"));
+      if (!server->start(socket)) return false;
+    }
+    window->startHidLink(std::make_unique<SimPort>(socket));
+    return waitFor([this] {
+      AudioCenter* center = window->audioWindow(kUsbConnection, kNorvel);
+      return center && !center->transferRunning() && window->record(kUsbConnection).statusCode == 4 &&
+             window->FlAdditionalMod == 0;
+    }, 60000);
+  }
+  bool waitFor(const std::function<bool()>& done, int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+      window->timer8_Tick();
+    }
+    return done();
+  }
+  AudioFileControl& slot() { return window->audioWindow(kUsbConnection, kNorvel)->slot(kSlot); }
+};
+
+void BM_VoiceWriteThenRead(benchmark::State& state) {
+  Rig rig;
+  if (!rig.attach()) return state.SkipWithError("the panel's voice slots were not scanned");
+  VoiceImage message;
+  EncodeVoice(std::vector<uint8_t>(80000, 150), 100, VoiceSlotKind::NorvelRegular, message);
+  if (message.fileSize != 6004) return state.SkipWithError("the message is not 6,004 bytes");
+  double writeMs = 0, readMs = 0;
+  for (auto _ : state) {
+    rig.slot().loadMessage(message, QStringLiteral("bench.wav"));
+    QElapsedTimer clock;
+    clock.start();
+    rig.slot().WriteAudioToDevice();
+    if (!rig.waitFor([&] { return rig.window->record(kUsbConnection).statusCode == 47; }, 120000))
+      return state.SkipWithError("the write did not finish");
+    writeMs = double(clock.nsecsElapsed()) / 1e6;
+    clock.restart();
+    rig.slot().DownloadFromDevice();
+    if (!rig.waitFor([&] { return rig.window->record(kUsbConnection).statusCode == 44; }, 60000))
+      return state.SkipWithError("the read did not finish");
+    readMs = double(clock.nsecsElapsed()) / 1e6;
+    state.SetIterationTime((writeMs + readMs) / 1000.0);
+  }
+  state.counters["write_over_floor"] = writeMs / kWriteFloorMs;
+  state.counters["read_over_floor"] = readMs / kReadFloorMs;
+  state.counters["goal"] = 1.03;
+}
+BENCHMARK(BM_VoiceWriteThenRead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
