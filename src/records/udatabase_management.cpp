@@ -321,19 +321,17 @@ void UDatabaseManagement::readPiece(const QByteArray& data) {
 }
 
 // Every record into the grid in list order, pausing 1 ms after the 1st, 26th, 51st... record.
-void UDatabaseManagement::fillGrid(std::function<void()> then) {
-  auto fillFrom = std::make_shared<std::function<void(std::size_t)>>();
-  *fillFrom = [this, then, fillFrom](std::size_t position) {
-    for (; position < RecordsArray.size(); ++position) {
-      UploadRecordToDataTable(RecordsArray[position]->Index());
-      if (position % kGridRowsPerPause == 0 && position + 1 < RecordsArray.size()) {
-        afterPause(1, [fillFrom, position] { (*fillFrom)(position + 1); });
-        return;
-      }
+void UDatabaseManagement::fillGrid(std::function<void()> then) { fillGridFrom(0, std::move(then)); }
+
+void UDatabaseManagement::fillGridFrom(std::size_t position, std::function<void()> then) {
+  for (; position < RecordsArray.size(); ++position) {
+    UploadRecordToDataTable(RecordsArray[position]->Index());
+    if (position % kGridRowsPerPause == 0 && position + 1 < RecordsArray.size()) {
+      afterPause(1, [this, position, then = std::move(then)]() mutable { fillGridFrom(position + 1, std::move(then)); });
+      return;
     }
-    then();
-  };
-  (*fillFrom)(0);
+  }
+  then();
 }
 
 void UDatabaseManagement::confirmSlot(UDatabaseRecord& record) {

@@ -175,6 +175,7 @@ class UDatabaseManagement : public QObject, public RemoteDatabaseWindow {
   void busy();
   void writeEnableAccepted();
   void fillGrid(std::function<void()> then);
+  void fillGridFrom(std::size_t position, std::function<void()> then);
   bool rowMatchesDeviceCopy(int row, const UDatabaseRecord& record) const;
   UserRowTexts rowTexts(int row) const;
   void removeRecordAndRow(int index);

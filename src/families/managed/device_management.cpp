@@ -52,7 +52,9 @@ DeviceManagement::DeviceManagement(int connectionId, int deviceId, ConnectionRec
   form->addRow(tr("Replies:"), replies_);
   pages_->addTab(device, tr("Device"));
 
-  diagnostic_ = new QWidget;
+  // Only the Caskor shows it as a tab; the Pelko's stays a hidden child, deleted with the window.
+  diagnostic_ = new QWidget(this);
+  diagnostic_->hide();
   diagnostic_->setObjectName(QStringLiteral("caskorSystemDiagnostic"));
   if (deviceId_ == kCaskor) pages_->addTab(diagnostic_, tr("System Diagnostic"));
   model_->setText(modelName());
