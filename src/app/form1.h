@@ -127,6 +127,9 @@ class Form1 : public QMainWindow {
   void ShowUSBdeviceTab();
   // Puts a connection's configImage on its model's page and makes it the selected connection.
   void showDeviceTab(int connection);
+  // The pages, when they show this connection, say whether their image is one its device no
+  // longer owns (read from a device that went or was replaced, and not read again since).
+  void markShownPages(int connection);
   // The page shown for a connection back into its configImage; false when no page of its
   // device is shown or the model keeps nothing there.
   bool encodeShownPage(int connection);

@@ -46,6 +46,9 @@ class IndicationManagement : public QObject {
   void set_DeviceTime(const QString& text);
   void DeviceTime(const QString& text) { set_DeviceTime(text); }
 
+  // Everything the USB panel and the header show of a device, back to what they show before one
+  // is identified: its name and firmware, status line, warning, offer, progress and time.
+  void forgetUsbDevice();
   void StartPageUsbStateMsg(const QString& text);
   void StartPageRemoteStateMsg(const QString& text);
   void IsUsbWarning(bool shown);
