@@ -727,6 +727,8 @@ class Form1 : public QMainWindow {
   void pelko_page();
   void caskor_page();
   void pelko_write_settings();
+  // Read Settings on a Pelko or Caskor page.
+  void managed_read_settings();
   void caskor_write_settings();
   void SetClockCaskor(int year, int month, int day, int hour, int minute);
   std::unique_ptr<ManagedDevices> managedDevices;
