@@ -73,8 +73,15 @@ void HIDControl::HIDtimer_Tick() {
 
 void HIDControl::restWhileNothingIsListed() {
   if (!hotplug_) return;
-  if (deviceListed_ && !HIDtimer.isActive()) HIDtimer.start();
-  if (!deviceListed_ && HIDtimer.isActive()) HIDtimer.stop();
+  // Only a rest of its own is ended here: a timer stopped by its owner stays stopped.
+  if (deviceListed_ && resting_) {
+    resting_ = false;
+    HIDtimer.start();
+  }
+  if (!deviceListed_ && HIDtimer.isActive()) {
+    resting_ = true;
+    HIDtimer.stop();
+  }
 }
 
 bool HIDControl::IsHIDDevice() {

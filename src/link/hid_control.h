@@ -88,6 +88,7 @@ class HIDControl : public QObject {
   // tick then rests, so an idle link costs nothing.
   std::unique_ptr<QSocketNotifier> hotplug_;
   bool deviceListed_ = false;
+  bool resting_ = false;  // the tick stopped while nothing is listed
   bool tickRunning_ = false;
   bool HidStatus = false;
   std::shared_ptr<DeviceHandle> hidDevice;  // guarded by deviceMutex_
