@@ -11,6 +11,7 @@
 #include "link/transfer.h"
 
 class LogManagement;
+struct UserDatabaseReplyRoute;
 
 // What the device file replies ask of the rest of the tool. Do-nothing defaults for the windows
 // that are not there.
@@ -103,7 +104,7 @@ class DeviceFiles {
   bool linked() const;
   bool sendWatched(const QByteArray& command, int action, int watchMs, bool lockPage);
   void failTransfer(bool database);
-  void passToDatabaseWindow(const FamilyReply& reply, int delay = 0);
+  UserDatabaseReplyRoute userDatabaseRoute();
 
   void imageListEnd(const FamilyReply& reply);
   void imageListEntry(const FamilyReply& reply);
@@ -119,8 +120,6 @@ class DeviceFiles {
   void storeEventPiece(const Piece& piece);
   void eventRecord(const FamilyReply& reply);
   void eventLogComplete(int server);
-  void userListWrite(const FamilyReply& reply);
-  void userRecordWrite(const FamilyReply& reply);
 
   DeviceFilesLink link_;
   DeviceFilesHost& host_;
