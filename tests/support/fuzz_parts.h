@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 
 #include <algorithm>
 #include <span>
 
+#include "core/program_folder.h"
 #include "core/prompts.h"
 #include "diagnostics/diagnostic_message.h"
 #include "link/device_commands.h"
@@ -38,4 +40,14 @@ inline DiagnosticFrame SealedDiagnosticFrame(std::span<const uint8_t> body) {
   AddCRC16(frame.bytes, length + 2);
   frame.length = length + 4;
   return frame;
+}
+
+// A target's start: the application its timers need, a folder that cannot exist so that log lines
+// never reach the disk, and prompts that show nothing.
+inline void startWindowlessFuzzing(int* argc, char*** argv) {
+  static QCoreApplication application(*argc, *argv);
+  static SilentPrompts silent;
+  ProgramFolder::set(QStringLiteral("/dev/null/tunewright-fuzz"));
+  ProgramFolder::setUserData(QStringLiteral("/dev/null/tunewright-fuzz"));
+  installPrompts(&silent);
 }
