@@ -12,6 +12,15 @@
 #include "diagnostics/diagnostic_message.h"
 #include "link/device_commands.h"
 
+// What a target that runs Qt code needs before its first input: the application, a program
+// folder where nothing can be written, and the prompts that answer.
+inline void StartFuzzedProgram(int* argc, char*** argv, Prompts& answering) {
+  static QCoreApplication application(*argc, *argv);
+  ProgramFolder::set(QStringLiteral("/dev/null/tunewright-fuzz"));
+  ProgramFolder::setUserData(QStringLiteral("/dev/null/tunewright-fuzz"));
+  installPrompts(&answering);
+}
+
 // A link that takes every command while `connected`, as the fuzz targets drive it.
 class AcceptingLink final : public DeviceCommands {
  public:
