@@ -57,6 +57,7 @@
 #include "link/transfer_family.h"
 #include "records/device_files.h"
 #include "records/log_management.h"
+#include "records/udatabase_management.h"
 #include "texts/texts.h"
 #include "ui/shell/help_files.h"
 #include "core/settings_files.h"
@@ -688,6 +689,26 @@ class Form1 : public QMainWindow {
   void button107_Click();
   // The shown controller's page takes the older list's grid when the window is not in use.
   void showUserNumberList();
+  // ---- the user database windows (form1_users.cpp): one per (connection, device type), made
+  // the first time its page is shown; the Users page shows the window of the page shown while
+  // UDatabaseEnabled is not 0.
+  void prepareUserDatabase();
+  void PrepareUDatabase(int connectionId, int deviceType);
+  UDatabaseManagement* userDatabaseWindow(int connectionId, int deviceType) const;
+  UDatabaseManagement* shownUserDatabase() const;  // of the selected connection's page
+  void UDatabaseAddNewRecord();
+  void UDatabaseDeleteRecord();
+  void UDatabaseDeleteAllRecords();
+  void UDatabaseSaveRecordsToDevice();
+  void UDatabaseMsgReceived(const QByteArray& data, int delay);
+  void LoadUDatabase(const QString& filename);
+  void readUserDatabase();
+  void tellUserDatabaseIfUnlinked();
+  bool userDatabaseIsEmpty();  // told when it is
+  // The dialogs the windows ask; the window's own unless a test puts its own in.
+  std::unique_ptr<UDatabaseDialogs> databaseDialogs;
+  class UsersSide;
+  std::shared_ptr<UsersSide> usersSide;
   // The controllers' version rules on a connection: the matched row, or -1.
   int VersionParserDunvi(const char* reply, int connection);
   int VersionParserFeskal(const char* reply, int connection);
