@@ -50,3 +50,13 @@ inline DiagnosticFrame SealedDiagnosticFrame(std::span<const uint8_t> body) {
   frame.length = length + 4;
   return frame;
 }
+
+// A target's start: the application its timers need, a folder that cannot exist so that log lines
+// never reach the disk, and prompts that show nothing.
+inline void startWindowlessFuzzing(int* argc, char*** argv) {
+  static QCoreApplication application(*argc, *argv);
+  static SilentPrompts silent;
+  ProgramFolder::set(QStringLiteral("/dev/null/tunewright-fuzz"));
+  ProgramFolder::setUserData(QStringLiteral("/dev/null/tunewright-fuzz"));
+  installPrompts(&silent);
+}
