@@ -56,6 +56,7 @@
 #include "link/transfer.h"
 #include "link/transfer_family.h"
 #include "records/device_files.h"
+#include "records/event_monitor.h"
 #include "records/log_management.h"
 #include "records/udatabase_management.h"
 #include "texts/texts.h"
@@ -738,6 +739,12 @@ class Form1 : public QMainWindow {
   bool requestCommunicatorEventLog();
   void button243_Click();
   void button244_Click();
+  // The event monitor of the events log tab: the lines the communicators pass on over USB and
+  // the remote link; any thread may call it.
+  void ShowMsgInLogWindow(const QString& msg);
+  class EventMonitorView;
+  std::unique_ptr<EventMonitorBox> eventMonitorView;
+  std::unique_ptr<EventMonitor> eventMonitor;
   // The Zelko security-panel and output-control windows, disposed with their device.
   void ClearSecurityPanelComponents();
   void ClearOutControlsComponents();
