@@ -124,6 +124,8 @@ class Form1 : public QMainWindow {
   void select_page();
   // The start page's open actions.
   void OpeningUsbComManagement();
+  // A device drive the system lists but nothing has mounted: the start page says so.
+  void showUnmountedDrive();
   void OpeningUsbConfig();
   void OpeningRemoteConfig();
   void OpeningRemoteManagement();
