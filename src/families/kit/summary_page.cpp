@@ -6,8 +6,13 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include "families/kit/family_texts.h"
+
 namespace {
 constexpr int kBytesPerLine = 16;
+constexpr char kConfigurationWaiting[] =
+    "No configuration is shown yet. Read Settings reads it from the device; Files > Load Config... "
+    "loads it from a file.";
 
 QLabel* namedLabel(const char* name, QWidget* parent) {
   auto* label = new QLabel(parent);
@@ -46,6 +51,7 @@ SummaryPage::SummaryPage(const QString& objectName, QWidget* parent) : QWidget(p
   hex_->setReadOnly(true);
   hex_->setLineWrapMode(QPlainTextEdit::NoWrap);
   hex_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  hex_->setPlaceholderText(familyText("configurationWaiting_str", kConfigurationWaiting));
   auto* column = new QVBoxLayout(this);
   column->addLayout(form);
   column->addWidget(hex_, 1);
