@@ -16,6 +16,7 @@
 #include "app/settings_view.h"
 #include "diagnostics/diagnostic_channel.h"
 #include "diagnostics_ui/diagnostic_center.h"
+#include "app/contact_id_grids.h"
 #include "app/form1_link_window.h"
 #include "audio/voice_transfer.h"
 #include "audio_ui/audio_window.h"
@@ -521,6 +522,7 @@ class Form1 : public QMainWindow {
 
   // ---- device logs: the device file replies, the log commands and the log reader (key 1)
   void prepareDeviceLogs();  // called by prepareFamilies
+  void prepareContactIdGrids();
   void ParseLogDataPackets(const char* packet);
   void CommandLOGREAD_Click();
   void CommandLOGDELETE_Click();
@@ -531,6 +533,23 @@ class Form1 : public QMainWindow {
   std::shared_ptr<LogSide> logSide;
   std::unique_ptr<DeviceFiles> deviceFiles;
   std::unique_ptr<LogSaving> logSaving_;
+  // The Contact ID logs of the PIR, panel and controller pages, server 0 to 2: the grids' fills
+  // and the tabs' buttons ("Refresh", "Clear Log", "Save To File...").
+  std::unique_ptr<ContactIdGrids> contactIdGrids;
+  void FillCIDdataTable(int serverId);
+  void FillCIDdataTableNorvel(int serverId);
+  void FillCIDdataTableJeltra(int serverId);
+  // A Contact ID log of a device type, by the fill of its page.
+  void fillContactIdGridOf(int deviceType, int serverId);
+  void button245_Click(int server);
+  void button52_Click(int server);
+  void button57_Click(int server);
+  void button29_Click(int server);
+  void button58_Click(int server);
+  void button56_Click(int server);
+  // The model's Contact ID tabs after its other tabs (the PIR units, the Jeltra and the Kembro).
+  void appendContactIdTabs(int deviceType, std::vector<UnitPageSet::Tab>& tabs);
+  void addPanelContactIdTabs();
 
   // ---- the device clock
   void openClockSettings();  // the Date / Time window, modeless

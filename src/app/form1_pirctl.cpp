@@ -188,6 +188,7 @@ void Form1::preparePirAndControllers() {
 // ---- the older USB-drive devices
 
 void Form1::showUnitPages(int deviceType, std::vector<UnitPageSet::Tab> tabs) {
+  appendContactIdTabs(deviceType, tabs);
   unitPages->showTabs(tabs);
   ShowModelPage(deviceType);
 }

@@ -30,8 +30,6 @@ constexpr int kSorviNotificationLayout = 7;
 constexpr int kSorviEventReread = 3;
 constexpr int kNorvelThreeServers = 11;
 
-enum Icon { Information = 0, Warning = 1, Error = 2 };
-
 // A reply's fields: from its key's first occurrence to its end, line end trimmed, split at ':'.
 QList<QByteArray> fieldsOf(const FamilyReply& reply) { return reply.fromKeyword().trimmed().split(':'); }
 
@@ -371,6 +369,9 @@ void DeviceFiles::eventLogComplete(int server) {
   } else if (usb.deviceType == kMavrel || usb.deviceType == kNorvel) {
     host_.FillCIDdataTableNorvel(server - 1);
     if (usb.layoutIndex < kNorvelThreeServers || server == 3) usb.setStatus(StatusCode::EventLogRead);
+    // The next server's log is still to come: a device that never sends it must not leave the
+    // read waiting for ever.
+    else armWatch(kPieceWatchMs);
   }
 }
 

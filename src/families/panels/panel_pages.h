@@ -59,6 +59,8 @@ class PanelPageSet : public QWidget {
   NorvelZoneGrids& zoneGrids() { return zoneGrids_; }
   bool lumseyOverSerial() const;
   void setIntroRecordNoteVisible(bool visible);
+  // A page another concern builds, shown with the pages of the given panels.
+  void addPage(QWidget* page, const QString& title, std::vector<Panel> owners);
 
  Q_SIGNALS:
   void saveAllNewAudio();   // button260
