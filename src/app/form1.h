@@ -56,7 +56,9 @@
 #include "link/transfer.h"
 #include "link/transfer_family.h"
 #include "records/device_files.h"
+#include "records/event_monitor.h"
 #include "records/log_management.h"
+#include "records/udatabase_management.h"
 #include "texts/texts.h"
 #include "ui/shell/help_files.h"
 #include "core/settings_files.h"
@@ -128,6 +130,9 @@ class Form1 : public QMainWindow {
   void ShowUSBdeviceTab();
   // Puts a connection's configImage on its model's page and makes it the selected connection.
   void showDeviceTab(int connection);
+  // The pages, when they show this connection, say whether their image is one its device no
+  // longer owns (read from a device that went or was replaced, and not read again since).
+  void markShownPages(int connection);
   // The page shown for a connection back into its configImage; false when no page of its
   // device is shown or the model keeps nothing there.
   bool encodeShownPage(int connection);
@@ -685,6 +690,26 @@ class Form1 : public QMainWindow {
   void button107_Click();
   // The shown controller's page takes the older list's grid when the window is not in use.
   void showUserNumberList();
+  // ---- the user database windows (form1_users.cpp): one per (connection, device type), made
+  // the first time its page is shown; the Users page shows the window of the page shown while
+  // UDatabaseEnabled is not 0.
+  void prepareUserDatabase();
+  void PrepareUDatabase(int connectionId, int deviceType);
+  UDatabaseManagement* userDatabaseWindow(int connectionId, int deviceType) const;
+  UDatabaseManagement* shownUserDatabase() const;  // of the selected connection's page
+  void UDatabaseAddNewRecord();
+  void UDatabaseDeleteRecord();
+  void UDatabaseDeleteAllRecords();
+  void UDatabaseSaveRecordsToDevice();
+  void UDatabaseMsgReceived(const QByteArray& data, int delay);
+  void LoadUDatabase(const QString& filename);
+  void readUserDatabase();
+  void tellUserDatabaseIfUnlinked();
+  bool userDatabaseIsEmpty();  // told when it is
+  // The dialogs the windows ask; the window's own unless a test puts its own in.
+  std::unique_ptr<UDatabaseDialogs> databaseDialogs;
+  class UsersSide;
+  std::shared_ptr<UsersSide> usersSide;
   // The controllers' version rules on a connection: the matched row, or -1.
   int VersionParserDunvi(const char* reply, int connection);
   int VersionParserFeskal(const char* reply, int connection);
@@ -712,6 +737,12 @@ class Form1 : public QMainWindow {
   bool requestCommunicatorEventLog();
   void button243_Click();
   void button244_Click();
+  // The event monitor of the events log tab: the lines the communicators pass on over USB and
+  // the remote link; any thread may call it.
+  void ShowMsgInLogWindow(const QString& msg);
+  class EventMonitorView;
+  std::unique_ptr<EventMonitorBox> eventMonitorView;
+  std::unique_ptr<EventMonitor> eventMonitor;
   // The Zelko security-panel and output-control windows, disposed with their device.
   void ClearSecurityPanelComponents();
   void ClearOutControlsComponents();

@@ -66,6 +66,7 @@ class Form1::LogSide final : public DeviceFilesHost {
   void disposeLogReader() override { window_.disposeControl(LogReaderKey); }
 
   int UDatabaseEnabled() const override { return window_.UDatabaseEnabled; }
+  void UDatabaseMsgReceived(const QByteArray& data, int delay) override { window_.UDatabaseMsgReceived(data, delay); }
   void setUserListCapacity(int records) override { window_.userNumberList->MaxRecordsForDatabase = records; }
   void HID_WriteUserData() override { window_.HID_WriteUserData(); }
   void GenerateDatabaseTable(const QByteArray& recordsData) override { window_.GenerateDatabaseTable(recordsData); }

@@ -246,7 +246,7 @@ void SlotRecorder::playClicked() {
 }
 
 void SlotRecorder::saveAsClicked(const QString& path) {
-  if (Rec_Playing || Rec_Recording || path.isEmpty()) return;
+  if (Rec_Playing || Rec_Recording || path.isEmpty() || !slot_.takesNewMessage()) return;
   if (!writeVoiceWav(path, sound_.Rec_WavBuffer)) {
     prompts().showMessage(Texts::FailOpenFile(), Texts::translate(QStringLiteral("Error")), Prompts::Icon::Error);
     return;

@@ -2,6 +2,8 @@
 
 #include "audio/wav_import.h"
 
+#include <QThread>
+
 #include <exception>
 
 #include "core/error_log.h"
@@ -110,19 +112,42 @@ void AudioFileControl::showView(SlotView view, const QString& fileBox, const QSt
   emit viewChanged();
 }
 
-void AudioFileControl::HideAudioControls(const QString& text) {
-  showView(text.isEmpty() ? SlotView::ObtainingInfo : SlotView::Error, {}, text);
-}
-void AudioFileControl::NofileMIC() { showView(SlotView::Empty, {}, {}); }
-void AudioFileControl::UploadDeleteMIC() { showView(SlotView::Stored, deviceFileName(), {}); }
-void AudioFileControl::ListenDeleteMIC(const QString& fileName) {
-  showView(SlotView::Listen, fileName.isEmpty() ? fileBox_ : fileName, {});
-}
-void AudioFileControl::UploadedWAVfromFile(bool loaded) {
-  showView(loaded ? SlotView::LoadedFromPc : SlotView::WrongFile, fileBox_, {});
+// A view asked for from another thread runs on the slot's own, the window's, and the caller waits
+// for it; what goes wrong in it is logged there.
+void AudioFileControl::onWindowThread(const std::function<void()>& view) {
+  const auto logged = [&] {
+    try {
+      view();
+    } catch (const std::exception& error) {
+      ErrorToFile(error, "AudioFileControl view");
+    }
+  };
+  if (QThread::currentThread() == thread()) logged();
+  else QMetaObject::invokeMethod(this, logged, Qt::BlockingQueuedConnection);
 }
 
+void AudioFileControl::HideAudioControls(const QString& text) {
+  onWindowThread([&] { showView(text.isEmpty() ? SlotView::ObtainingInfo : SlotView::Error, {}, text); });
+}
+void AudioFileControl::NofileMIC() {
+  onWindowThread([&] { showView(SlotView::Empty, {}, {}); });
+}
+void AudioFileControl::UploadDeleteMIC() {
+  onWindowThread([&] { showView(SlotView::Stored, deviceFileName(), {}); });
+}
+void AudioFileControl::ListenDeleteMIC(const QString& fileName) {
+  onWindowThread([&] { showView(SlotView::Listen, fileName.isEmpty() ? fileBox_ : fileName, {}); });
+}
+void AudioFileControl::UploadedWAVfromFile(bool loaded) {
+  onWindowThread([&] { showView(loaded ? SlotView::LoadedFromPc : SlotView::WrongFile, fileBox_, {}); });
+}
+
+// The lines of a write are cut from the slot's message and a read or a probe fills it, so a new
+// message waits until the slot is done with the device.
+bool AudioFileControl::takesNewMessage() const { return AudioIsActive == Idle; }
+
 void AudioFileControl::loadMessage(const VoiceImage& message, const QString& path) {
+  if (!takesNewMessage()) return;
   voice = message;
   fileBox_ = path;
   UploadedFromPC = 1;
@@ -130,6 +155,7 @@ void AudioFileControl::loadMessage(const VoiceImage& message, const QString& pat
 }
 
 void AudioFileControl::UploadAudioToMemory(const QString& path) {
+  if (!takesNewMessage()) return;
   showView(SlotView::ObtainingInfo, path, {});
   if (const std::optional<VoiceImage> message = ImportWavFile(path, kind())) {
     loadMessage(*message, path);

@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -91,7 +92,7 @@ class AudioFileControl : public QObject {
   void Request_timer_Tick();
   void Write_timer_Tick();
 
-  // ---- what the slot shows
+  // ---- what the slot shows (from any thread: the views run on the window's)
   void HideAudioControls(const QString& text);
   void NofileMIC();
   void UploadDeleteMIC();
@@ -101,6 +102,8 @@ class AudioFileControl : public QObject {
   void loadMessage(const VoiceImage& message, const QString& path);
   // Imports the WAV file at a path; a refusal leaves the slot's message as it was.
   void UploadAudioToMemory(const QString& path);
+  // False while the slot talks to the device: its message is not replaced then.
+  bool takesNewMessage() const;
   // The listen icon: the message from the device decoded and played, or the file in the box.
   void listenClicked();
   SlotView view() const { return view_; }
@@ -137,6 +140,7 @@ class AudioFileControl : public QObject {
   void setState(int state);
   void setStatus(int code);
   void showView(SlotView view, const QString& fileBox, const QString& errorText);
+  void onWindowThread(const std::function<void()>& view);
   // The ends of a transfer: the status (0 none), the state back to idle.
   void endWrite(int status);
   void failRead(int status);

@@ -11,6 +11,7 @@
 #include "link/transfer.h"
 
 class LogManagement;
+struct UserDatabaseReplyRoute;
 
 // What the device file replies ask of the rest of the tool. Do-nothing defaults for the windows
 // that are not there.
@@ -115,7 +116,7 @@ class DeviceFiles {
   void unhandledCommand();
   bool sendWatched(const QByteArray& command, int action, int watchMs, bool lockPage);
   void failTransfer(bool database);
-  void passToDatabaseWindow(const FamilyReply& reply, int delay = 0);
+  UserDatabaseReplyRoute userDatabaseRoute();
 
   void imageListEnd(const FamilyReply& reply);
   void imageListEntry(const FamilyReply& reply);
@@ -131,8 +132,6 @@ class DeviceFiles {
   void storeEventPiece(const Piece& piece);
   void eventRecord(const FamilyReply& reply);
   void eventLogComplete(int server);
-  void userListWrite(const FamilyReply& reply);
-  void userRecordWrite(const FamilyReply& reply);
 
   DeviceFilesLink link_;
   DeviceFilesHost& host_;

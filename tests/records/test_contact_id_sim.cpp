@@ -93,7 +93,9 @@ TEST_F(ContactIdSimTest, RefreshFillsEachServersGridInDateOrder) {
     }
     EXPECT_TRUE(window->timer10.idle());
     // Only the Tavel keeps no delivery state.
-    if (c.page == Page::Pir) EXPECT_TRUE(tab(Page::Pir, 0).isColumnHidden(1));
+    if (c.page == Page::Pir) {
+      EXPECT_TRUE(tab(Page::Pir, 0).isColumnHidden(1));
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "families/kit/summary_page.h"
 
+class QCheckBox;
 class QPushButton;
 class QTextEdit;
 
@@ -25,10 +26,10 @@ class CommunicatorPageSet : public QTabWidget {
   void showModel(Model model, bool eventsLogShown);
   SummaryPage& summary(Model model);
   QTextEdit& eventMonitor() { return *eventMonitor_; }
+  // "Save New Records to File automatically".
+  QCheckBox& saveAutomaticallyBox() { return *saveAutomatically_; }
   QWidget& eventsLogTab() { return *eventsLog_; }
   QPushButton& setComButton() { return *setCom_; }
-  // Appends one line the device passed on to the event monitor box.
-  void appendEvent(const QString& line);
 
   // "Save As...": the box's content as an RTF file; "Log is empty." when there is nothing.
   void button243_Click();
@@ -48,6 +49,7 @@ class CommunicatorPageSet : public QTabWidget {
   SummaryPage* zelko_;
   QWidget* eventsLog_;
   QTextEdit* eventMonitor_;
+  QCheckBox* saveAutomatically_;
   QPushButton* setCom_;
 };
 

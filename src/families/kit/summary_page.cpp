@@ -6,13 +6,10 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-#include "families/kit/family_texts.h"
+#include "texts/texts.h"
 
 namespace {
 constexpr int kBytesPerLine = 16;
-constexpr char kConfigurationWaiting[] =
-    "No configuration is shown yet. Read Settings reads it from the device; Files > Load Config... "
-    "loads it from a file.";
 
 QLabel* namedLabel(const char* name, QWidget* parent) {
   auto* label = new QLabel(parent);
@@ -37,6 +34,9 @@ QString hexView(const uint8_t* bytes, int32_t size) {
 
 SummaryPage::SummaryPage(const QString& objectName, QWidget* parent) : QWidget(parent) {
   setObjectName(objectName);
+  origin_ = namedLabel("summaryOrigin", this);
+  origin_->setWordWrap(true);
+  origin_->hide();
   auto* form = new QFormLayout;
   model_ = namedLabel("summaryModel", this);
   firmware_ = namedLabel("summaryFirmware", this);
@@ -51,8 +51,9 @@ SummaryPage::SummaryPage(const QString& objectName, QWidget* parent) : QWidget(p
   hex_->setReadOnly(true);
   hex_->setLineWrapMode(QPlainTextEdit::NoWrap);
   hex_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-  hex_->setPlaceholderText(familyText("configurationWaiting_str", kConfigurationWaiting));
+  hex_->setPlaceholderText(Texts::configurationWaiting_str());
   auto* column = new QVBoxLayout(this);
+  column->addWidget(origin_);
   column->addLayout(form);
   column->addWidget(hex_, 1);
 }
@@ -65,11 +66,21 @@ void SummaryPage::showImage(const QString& model, const ConnectionRecord& record
   layout_->setText(QString::number(image.layoutIndex));
   size_->setText(tr("%1 bytes").arg(size));
   hex_->setPlainText(hexView(image.image, size));
+  markFromPreviousDevice(false);
 }
+
+void SummaryPage::markFromPreviousDevice(bool marked) {
+  const bool shown = marked && !model_->text().isEmpty();
+  if (shown) origin_->setText(Texts::imageOfPreviousDevice_str());
+  origin_->setVisible(shown);
+}
+
+bool SummaryPage::markedFromPreviousDevice() const { return !origin_->isHidden(); }
 
 void SummaryPage::clear() {
   for (QLabel* label : {model_, firmware_, layout_, size_}) label->clear();
   hex_->clear();
+  origin_->hide();
 }
 
 QString SummaryPage::modelText() const { return model_->text(); }

@@ -72,7 +72,9 @@ TEST_F(Form1PirTest, ASorviIsReadAtAttachAndWrittenBackThroughTheWindow) {
   window->OpeningUsbConfig();
   EXPECT_EQ(usb.pageType, DeviceSorvi);
   EXPECT_TRUE(window->unitPages->isVisibleTo(window.get()));
-  EXPECT_EQ(window->unitPages->count(), 1);
+  // The configuration, then the Contact ID logs of the three servers.
+  EXPECT_EQ(window->unitPages->count(), 4);
+  EXPECT_EQ(window->unitPages->tabText(1), "Server 1 Events Log");
   EXPECT_EQ(window->unitPages->currentWidget(), &window->pirFamily->page(DeviceSorvi));
   EXPECT_EQ(window->pirFamily->page(DeviceSorvi).sizeText(), "1200 bytes");
 
@@ -110,15 +112,18 @@ TEST_F(Form1PirTest, TheConfigurationKeptBeforeAReflashIsWrittenBackNotTheOneRea
 TEST_F(Form1PirTest, EachControllerPageShowsItsConfigurationWithItsAudioOrUsersPage) {
   window = std::make_unique<Form1>();
   window->PreparingMovra();
+  // The Jeltra and Kembro show their Contact ID log last.
   const struct {
     int deviceType;
     QWidget* second;
-  } pages[] = {{DeviceJeltra, window->controllerAudioPage}, {DeviceDunvi, window->controllerUsersPage},
-               {DeviceKembro, window->controllerAudioPage}, {DeviceFeskal, window->controllerUsersPage}};
+    int tabs;
+  } pages[] = {{DeviceJeltra, window->controllerAudioPage, 3}, {DeviceDunvi, window->controllerUsersPage, 2},
+               {DeviceKembro, window->controllerAudioPage, 3}, {DeviceFeskal, window->controllerUsersPage, 2}};
   for (const auto& page : pages) {
     window->familyPages.find(page.deviceType)->build();
     EXPECT_EQ(window->record(kUsbConnection).pageType, page.deviceType);
-    ASSERT_EQ(window->unitPages->count(), 2) << page.deviceType;
+    ASSERT_EQ(window->unitPages->count(), page.tabs) << page.deviceType;
+    if (page.tabs == 3) EXPECT_EQ(window->unitPages->tabText(2), "Events Log");
     EXPECT_EQ(window->unitPages->widget(0), &window->controllerFamily->page(page.deviceType));
     EXPECT_EQ(window->unitPages->widget(1), page.second);
   }
