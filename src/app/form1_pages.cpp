@@ -126,12 +126,21 @@ void Form1::OpeningUsbComManagement() {
       ResetDeviceInfo(*buf99, kUsbConnection);
       RunConfigReadOldUSB();
     } else {
+      showUnmountedDrive();
       prompts().showMessage(Texts::CoNotSetMsg_str(), Texts::information_str(),
                             Prompts::Icon::Warning);
     }
   } catch (const std::exception& error) {
     ErrorToFile(error, "OpeningUsbComManagement");
   }
+}
+
+void Form1::showUnmountedDrive() {
+  IndicationManagement* page = startPage();
+  const QString drive = usbDrive.unmountedDeviceDrive();
+  if (!page || drive.isEmpty()) return;
+  page->StartPageUsbStateMsg(Texts::driveNotMounted_str().arg(drive));
+  page->IsUsbWarning(true);
 }
 
 void Form1::OpeningUsbConfig() {
