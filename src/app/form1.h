@@ -64,6 +64,7 @@
 #include "core/settings_files.h"
 
 class AdminPanel;
+class ImageFilesPage;
 class DevicePort;
 class FwUpdateManager;
 class HIDControl;
@@ -538,6 +539,8 @@ class Form1 : public QMainWindow {
   void setLogSaving(std::unique_ptr<LogSaving> saving) { logSaving_ = std::move(saving); }
   class LogSide;  // the window as the device files' host
   std::shared_ptr<LogSide> logSide;
+  class LogRemoteWindows;  // the log reader for the remote link, then the other windows
+  std::shared_ptr<RemoteWindows> logRemoteWindows;
   std::unique_ptr<DeviceFiles> deviceFiles;
   std::unique_ptr<LogSaving> logSaving_;
   // The Contact ID logs of the PIR, panel and controller pages, server 0 to 2: the grids' fills
@@ -556,7 +559,9 @@ class Form1 : public QMainWindow {
   void button56_Click(int server);
   // The model's Contact ID tabs after its other tabs (the PIR units, the Jeltra and the Kembro).
   void appendContactIdTabs(int deviceType, std::vector<UnitPageSet::Tab>& tabs);
-  void addPanelContactIdTabs();
+  // The panels' Contact ID tabs and their image files page.
+  void addPanelLogPages();
+  ImageFilesPage* imageFilesPage = nullptr;  // on the panel page set
 
   // ---- the device clock
   void openClockSettings();  // the Date / Time window, modeless

@@ -21,6 +21,7 @@
 #include "ui/shell/control_helper.h"
 #include "ui/shell/indication_management.h"
 #include "ui/shell/main_window_shell.h"
+#include "ui/shell/widget_texts.h"
 #include "wizard/quick_start_guide.h"
 
 namespace {
@@ -308,6 +309,8 @@ void Form1::ShowModelPage(int pageType) {
   if (const auto entry = deviceEntryOf(pageType))
     if (QAction* item = shell->deviceEntry(*entry)) item->setChecked(true);
   CommandMeniu(pageType);
+  // Page sets are built after the texts are first loaded: they take the language when shown.
+  applyWidgetTexts(shell->pageSetArea());
   ShowHelpForm(0);
   ShowDiagnosticWindow();  // only the shown connection's window keeps its tab
 }
