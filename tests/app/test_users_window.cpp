@@ -143,6 +143,18 @@ TEST_F(UsersWindowTest, AnInstallerReadsEditsAndWritesTheDatabaseThroughTheWindo
   EXPECT_EQ(usbWindow()->grid().text(1, UserGrid::UserName), "Ona Kita");
 }
 
+TEST_F(UsersWindowTest, AWriteEnableTheDeviceNeverAnswersLeavesTheWindowIdle) {
+  ASSERT_NO_FATAL_FAILURE(attachUsbDunvi({{0, record52(user("37060000001", "Jonas"))}}));
+  ASSERT_NO_FATAL_FAILURE(readUsb());
+  ASSERT_TRUE(waitFor([&] { return window->FlAdditionalMod == 0; }));
+  // The window awaits the device's "writeparam:ok" on the main window's watchdog alone.
+  usbWindow()->UDatabaseSaveRecordsToDevice();
+  ASSERT_EQ(usbWindow()->state(), UDatabaseManagement::dbWriting);
+  window->timer10_Tick();
+  EXPECT_EQ(usbWindow()->state(), UDatabaseManagement::dbIdle);
+  EXPECT_TRUE(window->linkWindow.devicePageEnabled);
+}
+
 TEST_F(UsersWindowTest, SaveToFileWritesTheRowsTheWindowShowsWhole) {
   UserFields full = user("37060000001", "Jonas");
   full.relay = 3;
