@@ -76,6 +76,7 @@ void Form1LinkWindow::resetAfterLinkLoss() {
   ConnectionRecord& usb = window_.record(kUsbConnection);
   if (window_.HidFirmwareIsReflashingStateId == 0) usb.pageLoaded = 0;
   window_.familyPages.hideViews(kUsbConnection);
+  if (window_.sharedReplies) window_.sharedReplies->forget(kUsbConnection);
   if (IndicationManagement* page = window_.startPage()) {
     page->StartPageUsbStateMsg(QString());
     page->IsUsbWarning(false);

@@ -188,6 +188,8 @@ void Form1::preparePirAndControllers() {
 // ---- the older USB-drive devices
 
 void Form1::showUnitPages(int deviceType, std::vector<UnitPageSet::Tab> tabs) {
+  if (unitLiveTabs)
+    for (const UnitPageSet::Tab& live : unitLiveTabs->tabsFor(deviceType)) tabs.push_back(live);
   unitPages->showTabs(tabs);
   ShowModelPage(deviceType);
 }

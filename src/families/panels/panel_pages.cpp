@@ -73,12 +73,11 @@ PanelPageSet::PanelPageSet(QWidget* parent) : QWidget(parent) {
     tabControl9_->addTab(page, tr("Configuration"));
     pagesOf_[page] = {panel};
   }
+  addLivePages();
   const std::pair<QWidget*, std::vector<Panel>> shared[] = {
       {lumseyPage(), {Panel::Lumsey}},
-      {zonesPage(), {Panel::Norvel}},
       {audioFilesPage(), {Panel::Norvel}},
-      {logPage(), {Panel::Norvel, Panel::Mavrel}},
-      {lanPage(), {Panel::Norvel}}};
+      {logPage(), {Panel::Norvel, Panel::Mavrel}}};
   for (const auto& [page, owners] : shared) pagesOf_[page] = owners;
 }
 
@@ -113,20 +112,16 @@ QWidget* PanelPageSet::lumseyPage() {
   return page;
 }
 
-QWidget* PanelPageSet::zonesPage() {
-  auto* page = new QWidget;
-  page->setObjectName(QStringLiteral("norvelZonesPage"));
-  auto* grids = new QTabWidget(page);
+// The Norvel's zone grids, beside the live zone tabs of the Zones page.
+QWidget* PanelPageSet::zoneGridsOf(LiveTabGroup* zones) {
   for (const NorvelZoneGrids::Grid& grid : NorvelZoneGrids::grids()) {
-    auto* view = new QTableView(grids);
+    auto* view = new QTableView(zones->tabs());
     view->setObjectName(QStringLiteral("view%1").arg(QLatin1String(grid.table)));
     view->setModel(zoneGrids_.model(QLatin1String(grid.table)));
     view->horizontalHeader()->setStretchLastSection(true);
-    grids->addTab(view, QLatin1String(grid.table));
+    zones->tabs()->addTab(view, QLatin1String(grid.table));
   }
-  (new QVBoxLayout(page))->addWidget(grids);
-  tabControl9_->addTab(page, tr("Zones"));
-  return page;
+  return zones;
 }
 
 QWidget* PanelPageSet::audioFilesPage() {
@@ -178,15 +173,13 @@ QWidget* PanelPageSet::logPage() {
                      {"button118", tr("Clear Log"), &PanelPageSet::clearLog}});
 }
 
-QWidget* PanelPageSet::lanPage() {
-  return buttonPage("panelLanPage", tr("LAN"), {{"button6", tr("Refresh"), &PanelPageSet::refreshLan}});
-}
 
 void PanelPageSet::showPanel(Panel panel) {
   for (const auto& [page, owners] : pagesOf_) {
     const bool shown = std::find(owners.begin(), owners.end(), panel) != owners.end();
     tabControl9_->setTabVisible(tabControl9_->indexOf(page), shown);
   }
+  showLivePagesOf(panel);
   tabControl9_->setCurrentWidget(panel == Panel::Lumsey ? tabControl9_->findChild<QWidget*>(QStringLiteral("lumseyPage"))
                                                         : static_cast<QWidget*>(summaries_[panel]));
 }

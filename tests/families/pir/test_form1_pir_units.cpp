@@ -72,7 +72,11 @@ TEST_F(Form1PirTest, ASorviIsReadAtAttachAndWrittenBackThroughTheWindow) {
   window->OpeningUsbConfig();
   EXPECT_EQ(usb.pageType, DeviceSorvi);
   EXPECT_TRUE(window->unitPages->isVisibleTo(window.get()));
-  EXPECT_EQ(window->unitPages->count(), 1);
+  // The configuration first, then the live-status tabs of the unit.
+  QStringList captions;
+  for (int at = 0; at < window->unitPages->count(); ++at) captions << window->unitPages->tabText(at);
+  EXPECT_EQ(captions, QStringList({"Configuration", "Zones", "Peripheral Devices", "Wireless Device Management",
+                                   "System", "Cloud Services"}));
   EXPECT_EQ(window->unitPages->currentWidget(), &window->pirFamily->page(DeviceSorvi));
   EXPECT_EQ(window->pirFamily->page(DeviceSorvi).sizeText(), "1200 bytes");
 
@@ -113,12 +117,14 @@ TEST_F(Form1PirTest, EachControllerPageShowsItsConfigurationWithItsAudioOrUsersP
   const struct {
     int deviceType;
     QWidget* second;
-  } pages[] = {{DeviceJeltra, window->controllerAudioPage}, {DeviceDunvi, window->controllerUsersPage},
-               {DeviceKembro, window->controllerAudioPage}, {DeviceFeskal, window->controllerUsersPage}};
+    int tabs;  // the Dunvi and Feskal add their "Cloud Services" tab
+  } pages[] = {{DeviceJeltra, window->controllerAudioPage, 2}, {DeviceDunvi, window->controllerUsersPage, 3},
+               {DeviceKembro, window->controllerAudioPage, 2}, {DeviceFeskal, window->controllerUsersPage, 3}};
   for (const auto& page : pages) {
     window->familyPages.find(page.deviceType)->build();
     EXPECT_EQ(window->record(kUsbConnection).pageType, page.deviceType);
-    ASSERT_EQ(window->unitPages->count(), 2) << page.deviceType;
+    ASSERT_EQ(window->unitPages->count(), page.tabs) << page.deviceType;
+    if (page.tabs == 3) EXPECT_EQ(window->unitPages->tabText(2), "Cloud Services");
     EXPECT_EQ(window->unitPages->widget(0), &window->controllerFamily->page(page.deviceType));
     EXPECT_EQ(window->unitPages->widget(1), page.second);
   }
