@@ -4,6 +4,8 @@
 // against the simulated device, or the one TUNEWRIGHT_DEVICE_SIM names.
 #include <benchmark/benchmark.h>
 
+#include "window_bench.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -54,15 +56,7 @@ struct Rig {
              window->FlAdditionalMod == 0;
     }, 60000);
   }
-  bool waitFor(const std::function<bool()>& done, int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-      window->timer8_Tick();
-    }
-    return done();
-  }
+  bool waitFor(const std::function<bool()>& done, int ms) { return runWindowUntil(*window, done, ms); }
   AudioFileControl& slot() { return window->audioWindow(kUsbConnection, kNorvel)->slot(kSlot); }
 };
 
@@ -96,11 +90,4 @@ BENCHMARK(BM_VoiceWriteThenRead)->UseManualTime()->Unit(benchmark::kMillisecond)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return runOffscreenBenchmarks(argc, argv); }

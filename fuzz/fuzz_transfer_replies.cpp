@@ -66,14 +66,10 @@ struct Rig {
   RawImageRecord kept{};
 };
 
-SilentPrompts silent;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  static QCoreApplication application(*argc, *argv);
-  ProgramFolder::set(QStringLiteral("/dev/null/tunewright-fuzz"));
-  ProgramFolder::setUserData(QStringLiteral("/dev/null/tunewright-fuzz"));
-  installPrompts(&silent);
+  startWindowlessFuzzing(argc, argv);
   return 0;
 }
 

@@ -16,6 +16,7 @@
 #include "app/settings_view.h"
 #include "diagnostics/diagnostic_channel.h"
 #include "diagnostics_ui/diagnostic_center.h"
+#include "app/contact_id_grids.h"
 #include "app/form1_link_window.h"
 #include "audio/voice_transfer.h"
 #include "audio_ui/audio_window.h"
@@ -57,6 +58,7 @@
 #include "link/transfer_family.h"
 #include "records/device_files.h"
 #include "records/log_management.h"
+#include "records/udatabase_management.h"
 #include "texts/texts.h"
 #include "ui/shell/help_files.h"
 #include "core/settings_files.h"
@@ -527,6 +529,7 @@ class Form1 : public QMainWindow {
 
   // ---- device logs: the device file replies, the log commands and the log reader (key 1)
   void prepareDeviceLogs();  // called by prepareFamilies
+  void prepareContactIdGrids();
   void ParseLogDataPackets(const char* packet);
   void CommandLOGREAD_Click();
   void CommandLOGDELETE_Click();
@@ -537,6 +540,23 @@ class Form1 : public QMainWindow {
   std::shared_ptr<LogSide> logSide;
   std::unique_ptr<DeviceFiles> deviceFiles;
   std::unique_ptr<LogSaving> logSaving_;
+  // The Contact ID logs of the PIR, panel and controller pages, server 0 to 2: the grids' fills
+  // and the tabs' buttons ("Refresh", "Clear Log", "Save To File...").
+  std::unique_ptr<ContactIdGrids> contactIdGrids;
+  void FillCIDdataTable(int serverId);
+  void FillCIDdataTableNorvel(int serverId);
+  void FillCIDdataTableJeltra(int serverId);
+  // A Contact ID log of a device type, by the fill of its page.
+  void fillContactIdGridOf(int deviceType, int serverId);
+  void button245_Click(int server);
+  void button52_Click(int server);
+  void button57_Click(int server);
+  void button29_Click(int server);
+  void button58_Click(int server);
+  void button56_Click(int server);
+  // The model's Contact ID tabs after its other tabs (the PIR units, the Jeltra and the Kembro).
+  void appendContactIdTabs(int deviceType, std::vector<UnitPageSet::Tab>& tabs);
+  void addPanelContactIdTabs();
 
   // ---- the device clock
   void openClockSettings();  // the Date / Time window, modeless
@@ -672,6 +692,26 @@ class Form1 : public QMainWindow {
   void button107_Click();
   // The shown controller's page takes the older list's grid when the window is not in use.
   void showUserNumberList();
+  // ---- the user database windows (form1_users.cpp): one per (connection, device type), made
+  // the first time its page is shown; the Users page shows the window of the page shown while
+  // UDatabaseEnabled is not 0.
+  void prepareUserDatabase();
+  void PrepareUDatabase(int connectionId, int deviceType);
+  UDatabaseManagement* userDatabaseWindow(int connectionId, int deviceType) const;
+  UDatabaseManagement* shownUserDatabase() const;  // of the selected connection's page
+  void UDatabaseAddNewRecord();
+  void UDatabaseDeleteRecord();
+  void UDatabaseDeleteAllRecords();
+  void UDatabaseSaveRecordsToDevice();
+  void UDatabaseMsgReceived(const QByteArray& data, int delay);
+  void LoadUDatabase(const QString& filename);
+  void readUserDatabase();
+  void tellUserDatabaseIfUnlinked();
+  bool userDatabaseIsEmpty();  // told when it is
+  // The dialogs the windows ask; the window's own unless a test puts its own in.
+  std::unique_ptr<UDatabaseDialogs> databaseDialogs;
+  class UsersSide;
+  std::shared_ptr<UsersSide> usersSide;
   // The controllers' version rules on a connection: the matched row, or -1.
   int VersionParserDunvi(const char* reply, int connection);
   int VersionParserFeskal(const char* reply, int connection);
@@ -714,6 +754,8 @@ class Form1 : public QMainWindow {
   void pelko_page();
   void caskor_page();
   void pelko_write_settings();
+  // Read Settings on a Pelko or Caskor page.
+  void managed_read_settings();
   void caskor_write_settings();
   void SetClockCaskor(int year, int month, int day, int hour, int minute);
   std::unique_ptr<ManagedDevices> managedDevices;

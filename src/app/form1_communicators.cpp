@@ -213,6 +213,9 @@ void Form1::pelko_write_settings() {
 void Form1::caskor_write_settings() {
   managedDevices->management(SelectedDevicePage, DeviceManagement::kCaskor).writeSettings();
 }
+void Form1::managed_read_settings() {
+  managedDevices->management(SelectedDevicePage, selectedRecord().pageType).readSettings();
+}
 void Form1::SetClockCaskor(int year, int month, int day, int hour, int minute) {
   managedDevices->management(SelectedDevicePage, selectedRecord().pageType == DeviceManagement::kPelko
                                                      ? DeviceManagement::kPelko

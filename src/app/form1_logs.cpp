@@ -5,6 +5,9 @@
 #include <QUrl>
 
 #include "app/form1.h"
+#include "families/kit/event_log_tab.h"
+#include "families/panels/panel_pages.h"
+#include "link/identification.h"
 #include "records/device_files.h"
 #include "records/log_management.h"
 #include "texts/texts.h"
@@ -63,6 +66,7 @@ class Form1::LogSide final : public DeviceFilesHost {
   void disposeLogReader() override { window_.disposeControl(LogReaderKey); }
 
   int UDatabaseEnabled() const override { return window_.UDatabaseEnabled; }
+  void UDatabaseMsgReceived(const QByteArray& data, int delay) override { window_.UDatabaseMsgReceived(data, delay); }
   void setUserListCapacity(int records) override { window_.userNumberList->MaxRecordsForDatabase = records; }
   void HID_WriteUserData() override { window_.HID_WriteUserData(); }
   void GenerateDatabaseTable(const QByteArray& recordsData) override { window_.GenerateDatabaseTable(recordsData); }
@@ -71,6 +75,10 @@ class Form1::LogSide final : public DeviceFilesHost {
   void ClearLogHID110() override { window_.ClearLogHID110(); }
   bool RemoteReadLog() override { return window_.RemoteReadLog(); }
   bool RemoteClearLog(int modeId, int serverId) override { return window_.RemoteClearLog(modeId, serverId); }
+  bool RemoteReadCIDlog(int serverId) override { return window_.RemoteReadCIDlog(serverId); }
+  void FillCIDdataTable(int serverId) override { window_.FillCIDdataTable(serverId); }
+  void FillCIDdataTableNorvel(int serverId) override { window_.FillCIDdataTableNorvel(serverId); }
+  void FillCIDdataTableJeltra(int serverId) override { window_.FillCIDdataTableJeltra(serverId); }
   void deferAfterBusyCheck(int action) override { window_.transfer->deferAction(action, 300, true); }
 
  private:
@@ -85,6 +93,47 @@ void Form1::prepareDeviceLogs() {
                       [this](const QByteArray& command) { return hidCommands().WriteToHid(command) == 1; }},
       *logSide);
   subParsers.ParseLogDataPackets = [this](const char* packet) { ParseLogDataPackets(packet); };
+  prepareContactIdGrids();
+}
+
+void Form1::prepareContactIdGrids() {
+  contactIdGrids = std::make_unique<ContactIdGrids>(
+      this, ContactIdGrids::Host{[this]() -> const ConnectionRecord& { return selectedRecord(); },
+                                 [](const char* name, const char* english) {
+                                   return DialogLogSaving::windowText(name, english);
+                                 },
+                                 [this]() -> LogSaving& { return logSaving(); }});
+  using Page = ContactIdGrids::Page;
+  for (int server = 0; server < 3; ++server) {
+    EventLogTab& pir = contactIdGrids->tab(Page::Pir, server);
+    connect(&pir, &EventLogTab::refreshClicked, this, [this, server] { button245_Click(server); });
+    connect(&pir, &EventLogTab::clearClicked, this, [this, server] { button52_Click(server); });
+    connect(&pir, &EventLogTab::saveClicked, this, [this, server] { button57_Click(server); });
+    EventLogTab& panel = contactIdGrids->tab(Page::Panel, server);
+    connect(&panel, &EventLogTab::refreshClicked, this, [this, server] { button29_Click(server); });
+    connect(&panel, &EventLogTab::clearClicked, this, [this, server] { button58_Click(server); });
+    connect(&panel, &EventLogTab::saveClicked, this, [this, server] { button56_Click(server); });
+  }
+  EventLogTab& controller = contactIdGrids->tab(Page::Controller, 0);
+  connect(&controller, &EventLogTab::refreshClicked, this, [this] { button29_Click(0); });
+  connect(&controller, &EventLogTab::clearClicked, this, [this] { button58_Click(0); });
+  connect(&controller, &EventLogTab::saveClicked, this, [this] { button56_Click(0); });
+}
+
+void Form1::appendContactIdTabs(int deviceType, std::vector<UnitPageSet::Tab>& tabs) {
+  using Page = ContactIdGrids::Page;
+  const bool pir = deviceType == DeviceTavel || deviceType == DeviceUlmar || deviceType == DeviceSorvi;
+  if (!pir && deviceType != DeviceJeltra && deviceType != DeviceKembro) return;
+  const Page page = pir ? Page::Pir : Page::Controller;
+  for (int server = 0; server < contactIdGrids->serverCount(page); ++server)
+    tabs.push_back({&contactIdGrids->tab(page, server), contactIdGrids->title(page, server)});
+}
+
+void Form1::addPanelContactIdTabs() {
+  using Page = ContactIdGrids::Page;
+  for (int server = 0; server < 3; ++server)
+    panelPages->addPage(&contactIdGrids->tab(Page::Panel, server), contactIdGrids->title(Page::Panel, server),
+                        {PanelPageSet::Panel::Norvel, PanelPageSet::Panel::Mavrel});
 }
 
 LogSaving& Form1::logSaving() {
@@ -95,3 +144,29 @@ LogSaving& Form1::logSaving() {
 void Form1::ParseLogDataPackets(const char* packet) { deviceFiles->ParseLogDataPackets(packet); }
 void Form1::CommandLOGREAD_Click() { deviceFiles->CommandLOGREAD_Click(); }
 void Form1::CommandLOGDELETE_Click() { deviceFiles->CommandLOGDELETE_Click(); }
+
+void Form1::FillCIDdataTable(int serverId) { contactIdGrids->fill(ContactIdGrids::Page::Pir, serverId); }
+void Form1::FillCIDdataTableNorvel(int serverId) { contactIdGrids->fill(ContactIdGrids::Page::Panel, serverId); }
+void Form1::FillCIDdataTableJeltra(int serverId) {
+  contactIdGrids->fill(ContactIdGrids::Page::Controller, serverId);
+}
+
+void Form1::fillContactIdGridOf(int deviceType, int serverId) {
+  switch (deviceType) {
+    case DeviceTavel: case DeviceUlmar: case DeviceSorvi: FillCIDdataTable(serverId); break;
+    case DeviceMavrel: case DeviceNorvel: FillCIDdataTableNorvel(serverId); break;
+    case DeviceJeltra: case DeviceKembro: FillCIDdataTableJeltra(serverId); break;
+    default: break;
+  }
+}
+
+void Form1::button245_Click(int server) { deviceFiles->button245_Click(server); }
+void Form1::button52_Click(int server) { deviceFiles->button52_Click(server); }
+void Form1::button57_Click(int server) { contactIdGrids->saveToFile(ContactIdGrids::Page::Pir, server); }
+void Form1::button29_Click(int server) { deviceFiles->button29_Click(server); }
+void Form1::button58_Click(int server) { deviceFiles->button58_Click(server); }
+void Form1::button56_Click(int server) {
+  const int page = selectedRecord().pageType;
+  const bool controller = page == DeviceJeltra || page == DeviceKembro;
+  contactIdGrids->saveToFile(controller ? ContactIdGrids::Page::Controller : ContactIdGrids::Page::Panel, server);
+}

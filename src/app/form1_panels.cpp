@@ -1,5 +1,6 @@
 // The window's side of the alarm panels and the wireless devices: the panels' host, their page
 // set and the forwards the other concerns call by their names.
+#include <QAction>
 #include <QTimer>
 
 #include "app/form1.h"
@@ -8,11 +9,14 @@
 #include "families/panels/panel_pages.h"
 #include "link/serial_port.h"
 #include "ui/shell/form2.h"
+#include "ui/shell/main_window_shell.h"
 
 namespace {
 constexpr int kVoiceChoices = 16;
 // The panels' main settings convert device names in the Cyrillic window.
 constexpr int32_t kCyrillicTextWindow = 1040;
+// The first Norvel layout that offers the diagnostic tool.
+constexpr int32_t kNorvelDiagnosticLayout = 8;
 
 // The panels' models in the window's page table: their page, decoder and encoder, all on the
 // panel page set. The Lumsey keeps no image in the connection record.
@@ -110,6 +114,7 @@ void Form1::mavrel_pradiniai_nustatymai() {
   if (panelPages) return;
   panelPages = new PanelPageSet;
   placePageSet(panelPages);
+  addPanelContactIdTabs();
   QStringList choices{linkWindow.text("none_str", QStringLiteral("None"))};
   for (int slot = 1; slot <= kVoiceChoices; ++slot) choices << QString::number(slot);
   panelPages->zoneGrids().setVoiceChoices(choices);
@@ -174,7 +179,8 @@ void Form1::norvel_VarOut(int32_t layoutIndex) {
   panelPages->setIntroRecordNoteVisible(layoutIndex >= 14);
   LoadedConfigToAudioWindow(SelectedDevicePage, AlarmPanels::kNorvel, layoutIndex >= 14);
   // A panel from layout 8 offers diagnostics: an open window asks for the object list again.
-  if (!FlLoadingConfig && layoutIndex >= 8) RefreshDiagnostic();
+  shell->DTmenuItem()->setVisible(layoutIndex >= kNorvelDiagnosticLayout);
+  if (!FlLoadingConfig && layoutIndex >= kNorvelDiagnosticLayout) RefreshDiagnostic();
 }
 
 void Form1::mavrel_VarOut(int32_t layoutIndex) {

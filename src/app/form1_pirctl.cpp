@@ -91,8 +91,7 @@ class Form1::PirControllerSide final : public PirHost,
     window_.PrepareForUpdating(kUsbConnection, deviceType);
     window_.CheckWAVinFlash();
   }
-  // Stand-in: the user database window takes the configuration here once it exists.
-  void PrepareUDatabase(int, int) override {}
+  void PrepareUDatabase(int connection, int pageType) override { window_.PrepareUDatabase(connection, pageType); }
   void WriteSettingsToRemote() override { window_.WriteSettingsToRemote(); }
   void DevicePageStatus(bool enabled) override { window_.linkWindow.DevicePageStatus(enabled); }
   void RemoteReadLog() override { window_.RemoteReadLog(); }
@@ -127,6 +126,17 @@ class Form1::PirControllerSide final : public PirHost,
   void button106_Click() override { window_.button106_Click(); }
   void button107_Click() override { window_.button107_Click(); }
   void RemoteReadDatabase() override { window_.RemoteReadDatabase(); }
+  void LoadUDatabase(const QString& path) override { window_.LoadUDatabase(path); }
+  // "Save To Device" with the window in use: the window is writing, then the write enable.
+  void UDatabaseSaveRecordsToDevice() override {
+    window_.UDatabaseSaveRecordsToDevice();
+    window_.HID_DataPASS();
+  }
+  bool userDatabaseWindowInUse() const override { return window_.UDatabaseEnabled != 0; }
+  void userDatabaseConnectionStatus(int pageType, int connection, bool connected) override {
+    if (UDatabaseManagement* database = window_.userDatabaseWindow(connection, pageType))
+      database->ConnectionStatus(connected);
+  }
 
   // The prompt of the moment: a test may have put its own in.
   void askPassword(const PasswordRequest& request, Answer answer) override {
@@ -163,6 +173,7 @@ void Form1::preparePirAndControllers() {
     controllerUsersPage->hide();
     userNumberList = std::make_unique<UserNumberList>(*familyLink, usbDrive, *controllerUsersPage,
                                                       userDatabaseSwitches, *pirControllerSide);
+    prepareUserDatabase();
     controllerAudioPage = new AudioFilesPage([this] { button260_Click(); }, this);
     controllerAudioPage->hide();
     unitPages = new UnitPageSet;
@@ -188,6 +199,7 @@ void Form1::preparePirAndControllers() {
 // ---- the older USB-drive devices
 
 void Form1::showUnitPages(int deviceType, std::vector<UnitPageSet::Tab> tabs) {
+  appendContactIdTabs(deviceType, tabs);
   if (unitLiveTabs)
     for (const UnitPageSet::Tab& live : unitLiveTabs->tabsFor(deviceType)) tabs.push_back(live);
   unitPages->showTabs(tabs);

@@ -236,7 +236,7 @@ void Form1::UploadRemoteDeviceCIDlog(int serverId, const QByteArray& records) {
   uint8_t* log = record(kRemoteConnection).cidLogs[area];
   std::memset(log, 0, kCidLogSize);
   std::memcpy(log, records.constData(), static_cast<size_t>(records.size()));
-  // Stand-in: the Contact ID log view of the remote page shows the area here.
+  fillContactIdGridOf(record(kRemoteConnection).deviceType, area);
   SetRemoteIndicationBars(true, StatusCode::EventLogRead, false, 0, 0);
 }
 

@@ -72,6 +72,10 @@ void Form1::connectShellCommands() {
   onAction(QStringLiteral("getEventsLogToolStripMenuItem"), &Form1::CommandLOGREAD_Click);
   onAction(QStringLiteral("clearEventsLogToolStripMenuItem"), &Form1::CommandLOGDELETE_Click);
   onAction(QStringLiteral("backToControlCenterToolStripMenuItem"), &Form1::select_page);
+  onAction(QStringLiteral("deviceInfoToolStripMenuItem"), &Form1::showDeviceInfoWindow);
+  // The SMS window of the managed devices is not part of this tool: the entry says so.
+  connect(shell->action(QStringLiteral("smsToolStripMenuItem")), &QAction::triggered, this,
+          [] { showInformation(Texts::smsNotAvailable_str()); });
   onAction(QStringLiteral("DTmenuItem"), &Form1::DTmenuItem_Click);
   onAction(QStringLiteral("adminPanelToolStripMenuItem"), &Form1::OpenAdminPanel);
   connect(shell->action(QStringLiteral("exitToolStripMenuItem")), &QAction::triggered, this,
@@ -144,6 +148,8 @@ void Form1::applyShellLook() {
     state->setStyleSheet(QStringLiteral("color: red;"));
   shell->headerStrip()->setFixedHeight(75);
   shell->toolStripButton5()->setFixedSize(kStatusButtonWidthAlone, kStatusButtonHeight);
+  // The status button only shows the status: it takes no clicks.
+  shell->toolStripButton5()->setAttribute(Qt::WA_TransparentForMouseEvents);
   shell->toolStripProgressBar2()->hide();
 }
 
@@ -188,14 +194,21 @@ void Form1::CommandREAD_Click() {
     ReadSettingsFromDevice(SelectedDevicePage);
     return;
   }
-  // The USB-drive and serial devices are read by their own readers, which tell what fails. The
-  // managed devices keep no configuration image to read.
+  // The USB-drive and serial devices are read by their own readers, which tell what fails; a
+  // managed device's object tells that its settings are not the tool's to read.
   switch (shown.pageType) {
     case DeviceQuist: quist_read_settings(); return;
     case DeviceLumsey: lumsey_read_settings(); return;
     case DeviceGaveth: gaveth_read_settings(); return;
     case DeviceBrelt: MASSBrelt_read_settings(); return;
     case DeviceVesk: vesk_read_settings(); return;
+    case DevicePelko:
+    case DeviceCaskor:
+      if (shown.linkState == LinkIdentified) {
+        managed_read_settings();
+        return;
+      }
+      [[fallthrough]];
     default: showInformation(Texts::CoNotSetMsg_str());
   }
 }
@@ -276,16 +289,15 @@ void Form1::CommandDISCON_Click() {
 }
 
 void Form1::CommandLOG_Click() {
-  // Stand-in: with the remote connection selected, the remote manager's window opens here once
-  // it exists.
-  if (SelectedDevicePage == kUsbConnection) OpenManagerWindow();
+  if (SelectedDevicePage == kUsbConnection)
+    OpenManagerWindow();
+  else  // the remote connection has no activity window of its own in this tool
+    showInformation(Texts::remoteActivityNotAvailable_str());
 }
 
 void Form1::DTmenuItem_Click() {
   if (selectedRecord().pageType == DeviceCaskor) {
-    if (managedDevices)
-      if (DeviceManagement* caskor = managedDevices->find(SelectedDevicePage, DeviceCaskor))
-        caskor->StartDiagnostic();
+    if (managedDevices) managedDevices->management(SelectedDevicePage, DeviceCaskor).StartDiagnostic();
     return;
   }
   FlOpenDiagWindow = 1;

@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QMediaDevices>
 #include <QMediaPlayer>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <algorithm>
@@ -16,6 +15,7 @@
 #include "audio/voice_transfer.h"
 #include "core/error_log.h"
 #include "core/program_folder.h"
+#include "core/whole_file.h"
 #include "core/prompts.h"
 #include "texts/texts.h"
 
@@ -116,11 +116,9 @@ QString recorderWorkFile() { return ProgramFolder::file(QStringLiteral("Resource
 QString decoderWorkFile() { return ProgramFolder::file(QStringLiteral("Resources/decoder.wav")); }
 
 bool writeVoiceWav(const QString& path, const QByteArray& samples) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
   const QByteArray wav =
       DecodedWav(std::span(reinterpret_cast<const uint8_t*>(samples.constData()), std::size_t(samples.size())));
-  return file.write(wav) == wav.size() && file.commit();
+  return writeWholeFile(path, wav).isEmpty();
 }
 
 // ==== a slot's recorder
@@ -248,7 +246,7 @@ void SlotRecorder::playClicked() {
 }
 
 void SlotRecorder::saveAsClicked(const QString& path) {
-  if (Rec_Playing || Rec_Recording || path.isEmpty()) return;
+  if (Rec_Playing || Rec_Recording || path.isEmpty() || !slot_.takesNewMessage()) return;
   if (!writeVoiceWav(path, sound_.Rec_WavBuffer)) {
     prompts().showMessage(Texts::FailOpenFile(), Texts::translate(QStringLiteral("Error")), Prompts::Icon::Error);
     return;

@@ -2,7 +2,6 @@
 
 #include <speex/speex.h>
 
-#include <QSaveFile>
 #include <QString>
 #include <algorithm>
 #include <cctype>
@@ -10,6 +9,7 @@
 
 #include "core/error_log.h"
 #include "core/program_folder.h"
+#include "core/whole_file.h"
 #include "core/prompts.h"
 #include "core/crc8.h"
 
@@ -187,22 +187,19 @@ QByteArray DecodedWav(std::span<const uint8_t> pcm) {
 }
 
 bool DecodeVoiceToWorkFile(const VoiceImage& voice, VoiceSlotKind kind) {
-  QSaveFile file(ProgramFolder::writable(QStringLiteral("Resources/decoder.wav")));
-  if (!file.open(QIODevice::WriteOnly)) {
+  bool opened = false;
+  const QString reason = writeWholeFile(ProgramFolder::writable(QStringLiteral("Resources/decoder.wav")),
+                                        DecodedWav(DecodeVoice(voice, kind)), &opened);
+  if (reason.isEmpty()) return true;
+  if (!opened) {
     prompts().showMessage(QStringLiteral("Error when trying to open file for decoding."),
                           QStringLiteral("Error"), Prompts::Icon::Error);
     return false;
   }
-  const QByteArray wav = DecodedWav(DecodeVoice(voice, kind));
-  if (file.write(wav) != wav.size() || !file.commit()) {
-    const QString reason = file.errorString();
-    ErrorToFile(QStringLiteral("DataDecoding: ") + reason);
-    prompts().showMessage(
-        QStringLiteral("Failed to write to a file when decoding.\nError: ") + reason,
-        QStringLiteral("Error"), Prompts::Icon::Error);
-    return false;
-  }
-  return true;
+  ErrorToFile(QStringLiteral("DataDecoding: ") + reason);
+  prompts().showMessage(QStringLiteral("Failed to write to a file when decoding.\nError: ") + reason,
+                        QStringLiteral("Error"), Prompts::Icon::Error);
+  return false;
 }
 
 SlotProbeResult ProbeSlotHeaderHex(const QByteArray& text, VoiceSlotKind kind) {

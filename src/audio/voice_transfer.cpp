@@ -122,7 +122,12 @@ void AudioFileControl::UploadedWAVfromFile(bool loaded) {
   showView(loaded ? SlotView::LoadedFromPc : SlotView::WrongFile, fileBox_, {});
 }
 
+// The lines of a write are cut from the slot's message and a read or a probe fills it, so a new
+// message waits until the slot is done with the device.
+bool AudioFileControl::takesNewMessage() const { return AudioIsActive == Idle; }
+
 void AudioFileControl::loadMessage(const VoiceImage& message, const QString& path) {
+  if (!takesNewMessage()) return;
   voice = message;
   fileBox_ = path;
   UploadedFromPC = 1;
@@ -130,6 +135,7 @@ void AudioFileControl::loadMessage(const VoiceImage& message, const QString& pat
 }
 
 void AudioFileControl::UploadAudioToMemory(const QString& path) {
+  if (!takesNewMessage()) return;
   showView(SlotView::ObtainingInfo, path, {});
   if (const std::optional<VoiceImage> message = ImportWavFile(path, kind())) {
     loadMessage(*message, path);

@@ -101,6 +101,8 @@ class AudioFileControl : public QObject {
   void loadMessage(const VoiceImage& message, const QString& path);
   // Imports the WAV file at a path; a refusal leaves the slot's message as it was.
   void UploadAudioToMemory(const QString& path);
+  // False while the slot talks to the device: its message is not replaced then.
+  bool takesNewMessage() const;
   // The listen icon: the message from the device decoded and played, or the file in the box.
   void listenClicked();
   SlotView view() const { return view_; }

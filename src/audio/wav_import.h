@@ -1,9 +1,10 @@
 #pragma once
 
-// A WAV file turned into a slot's message: libsndfile walks the file's chunks (bounding every
-// size by the bytes the file holds), then the slot's checks apply to what it reports, in this
-// order: the container, the byte order, the encoding, the rate and channels, then the length. The
-// samples are 8-bit unsigned mono at 8 kHz; a refusal is told through the prompts.
+// A WAV file turned into a slot's message: the file's chunks are walked with every size bounded
+// by the bytes the file holds, libsndfile reads the format chunk and the data chunks (joined in
+// order), then the slot's checks apply to what it reports, in this order: the container, the
+// byte order, the encoding, the rate and channels, then the length. The samples are 8-bit
+// unsigned mono at 8 kHz; a refusal is told through the prompts.
 
 #include <QIODevice>
 #include <QString>

@@ -164,6 +164,8 @@ void AudioSlotRow::render() {
   try {
     const bool busy = slot_.center().transferRunning();
     for (QToolButton* transfer : {ui_->deletePic, ui_->savePic, ui_->uploadAudioPic}) transfer->setEnabled(!busy);
+    ui_->browseButton->setEnabled(slot_.takesNewMessage());
+    ui_->saveAsPic->setEnabled(slot_.takesNewMessage());
     ui_->fileBox->setText(slot_.fileBox());
     QString status;
     switch (slot_.view()) {

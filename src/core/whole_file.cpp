@@ -2,9 +2,11 @@
 
 #include <QSaveFile>
 
-QString writeWholeFile(const QString& path, const QByteArray& content) {
+QString writeWholeFile(const QString& path, const QByteArray& content, bool* opened) {
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return file.errorString();
+  const bool open = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+  if (opened) *opened = open;
+  if (!open) return file.errorString();
   if (file.write(content) != content.size()) {
     const QString reason = file.errorString();
     file.cancelWriting();

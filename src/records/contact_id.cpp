@@ -202,10 +202,12 @@ QByteArray contactIdCsv(const std::vector<CidRow>& rows, bool withCidCode) {
     return text + "\r\n";
   };
   QByteArray csv = line(contactIdHeaders(withCidCode));
-  for (const CidRow& row : rows) {
-    QStringList fields{row.number, row.Status, row.Event, row.Type, row.CIDcode, row.ZoneNr, row.Date, row.CIDdescription};
-    if (!withCidCode) fields.removeAt(4);
-    csv += line(fields);
-  }
+  for (const CidRow& row : rows) csv += line(contactIdCells(row, withCidCode));
   return csv;
+}
+
+QStringList contactIdCells(const CidRow& row, bool withCidCode) {
+  QStringList cells{row.number, row.Status, row.Event, row.Type, row.CIDcode, row.ZoneNr, row.Date, row.CIDdescription};
+  if (!withCidCode) cells.removeAt(4);
+  return cells;
 }

@@ -32,5 +32,8 @@ std::optional<std::vector<CidRow>> fillContactIdRows(QByteArrayView area, const 
 
 // The grid's column headers as the CSV writes them, with or without the "CID code" column.
 QStringList contactIdHeaders(bool withCidCode);
+// A row's cells in the grid's column order: number, status, event, qualifier, Contact ID code,
+// zone, date, description (the code left out for the grids without it).
+QStringList contactIdCells(const CidRow& row, bool withCidCode);
 // The CSV of a grid: UTF-8, CR LF, every field followed by ';'.
 QByteArray contactIdCsv(const std::vector<CidRow>& rows, bool withCidCode);

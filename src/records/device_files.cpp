@@ -11,6 +11,7 @@
 #include "core/prompts.h"
 #include "core/status_codes.h"
 #include "records/log_management.h"
+#include "records/user_database_replies.h"
 
 namespace {
 
@@ -29,8 +30,6 @@ constexpr int kCidArea = 1000, kCidRecord = 10, kCidRecords = 100;
 constexpr int kSorviNotificationLayout = 7;
 constexpr int kSorviEventReread = 3;
 constexpr int kNorvelThreeServers = 11;
-
-enum Icon { Information = 0, Warning = 1, Error = 2 };
 
 // A reply's fields: from its key's first occurrence to its end, line end trimmed, split at ':'.
 QList<QByteArray> fieldsOf(const FamilyReply& reply) { return reply.fromKeyword().trimmed().split(':'); }
@@ -94,7 +93,7 @@ KeywordTable DeviceFiles::makeCases() {
   auto act = [this](void (DeviceFiles::*handler)(const FamilyReply&)) {
     return [this, handler](const FamilyReply& reply) { (this->*handler)(reply); };
   };
-  auto userDatabase = [this](const QByteArray&) { return actionIs(HidAction::ReadUserData) && databaseWindowInUse(); };
+  auto userDatabase = [this](const FamilyReply& reply) { ParseUserDatabaseReply(reply.bytes, userDatabaseRoute()); };
   return {
       {"FLEND", act(&DeviceFiles::imageListEnd), when(HidAction::ListImages)},
       {"FL", act(&DeviceFiles::imageListEntry), when(HidAction::ListImages)},
@@ -108,14 +107,14 @@ KeywordTable DeviceFiles::makeCases() {
       {"logclear:", [this](const FamilyReply& r) { eventLogCleared(r, false); }, {}},
       {"clearevents:", [this](const FamilyReply& r) { eventLogCleared(r, true); }, {}},
       {"rfilesize:", act(&DeviceFiles::fileSize), {}},
-      {"rfc:", [this](const FamilyReply& r) { passToDatabaseWindow(r); }, {}},
-      {"rfn:", [this](const FamilyReply& r) { passToDatabaseWindow(r); }, {}},
+      {"rfc:", userDatabase, {}},
+      {"rfn:", userDatabase, {}},
       {"rfd:", [this](const FamilyReply& r) { logPiece(r, false); }, {}},
       {"rfe:", [this](const FamilyReply& r) { logPiece(r, true); }, {}},
       {"EVDATA", act(&DeviceFiles::eventRecord), {}},
-      {"writeparam:", act(&DeviceFiles::userListWrite), {}},
-      {"dwrite:", act(&DeviceFiles::userRecordWrite), {}},
-      {"ropen:busy", [this](const FamilyReply& r) { stopWatch(); passToDatabaseWindow(r); }, userDatabase},
+      {"writeparam:", userDatabase, {}},
+      {"dwrite:", userDatabase, {}},
+      {"ropen:busy", userDatabase, {}},
   };
 }
 
@@ -145,8 +144,24 @@ void DeviceFiles::failTransfer(bool database) {
   host_.disposeLogReader();
 }
 
-void DeviceFiles::passToDatabaseWindow(const FamilyReply& reply, int delay) {
-  if (databaseWindowInUse()) host_.UDatabaseMsgReceived(reply.fromKeyword(), delay);
+// The user-database cases go to the one function that knows them, with the window or the older
+// list behind it.
+UserDatabaseReplyRoute DeviceFiles::userDatabaseRoute() {
+  UserDatabaseReplyRoute route;
+  route.action = link_.state.FlagReadOrWrite;
+  route.UDatabaseEnabled = host_.UDatabaseEnabled();
+  route.usb = &link_.usb();
+  route.stopWatchdog = [this] { stopWatch(); };
+  route.UDatabaseMsgReceived = [this](const QByteArray& text, int delay) { host_.UDatabaseMsgReceived(text, delay); };
+  route.setListCapacity = [this](int records) { host_.setUserListCapacity(records); };
+  route.HID_WriteUserData = [this] { host_.HID_WriteUserData(); };
+  route.readFailed = [this] { failTransfer(true); };
+  route.databaseCleared = [this] {
+    message(host_.text("DataCleared", "Database is cleared successfully."), "information_str", "Information",
+            Information);
+    host_.DevicePageStatus(true);
+  };
+  return route;
 }
 
 // ---- image files
@@ -201,6 +216,10 @@ void DeviceFiles::imageDeleted(const FamilyReply& reply) {
 // ---- the file's size and information
 
 void DeviceFiles::fileInformation(const FamilyReply& reply) {
+  if (actionIs(HidAction::ReadUserData)) {
+    ParseUserDatabaseReply(reply.bytes, userDatabaseRoute());
+    return;
+  }
   const QByteArray from = reply.fromKeyword().trimmed();
   const qsizetype sizeAt = from.indexOf("->rfilesize:");
   const qsizetype comma = from.indexOf(',');
@@ -211,15 +230,10 @@ void DeviceFiles::fileInformation(const FamilyReply& reply) {
   const qint64 used = wholeNumber(from.mid(usedAt + 5, recAt - usedAt - 5));
   const qint64 recsize = wholeNumber(from.mid(recAt + 9));
   if (size < 0 || used < 0 || recsize < 0) return;
-  if (actionIs(HidAction::ReadUserData) && databaseWindowInUse()) {
-    stopWatch();
-    host_.UDatabaseMsgReceived(from, 0);
-    return;
-  }
   if (recsize == 0) return;
   if (size != 0 && !acceptableDeviceFileSize(size)) {
     stopWatch();
-    failTransfer(actionIs(HidAction::ReadUserData));
+    failTransfer(false);
     return;
   }
   if (actionIs(HidAction::ReadLog)) {
@@ -232,8 +246,6 @@ void DeviceFiles::fileInformation(const FamilyReply& reply) {
     }
     reader->set_RecordSize(int(std::min<qint64>(recsize, INT32_MAX)));
     reader->set_RecordsCount(int(std::min<qint64>(used, INT32_MAX)));
-  } else if (actionIs(HidAction::ReadUserData)) {
-    host_.setUserListCapacity(int(size / recsize));
   }
 }
 
@@ -371,6 +383,9 @@ void DeviceFiles::eventLogComplete(int server) {
   } else if (usb.deviceType == kMavrel || usb.deviceType == kNorvel) {
     host_.FillCIDdataTableNorvel(server - 1);
     if (usb.layoutIndex < kNorvelThreeServers || server == 3) usb.setStatus(StatusCode::EventLogRead);
+    // The next server's log is still to come: a device that never sends it must not leave the
+    // read waiting for ever.
+    else armWatch(kPieceWatchMs);
   }
 }
 
@@ -422,40 +437,6 @@ void DeviceFiles::clearFailed() {
   link_.state.FlagReadOrWrite = HidAction::Idle;
   message(host_.text("failedClearCidLog_str", "Failed to clear CID Events Log."), "warning_str", "Warning", Warning);
   link_.usb().setStatus(StatusCode::LogClearFailed);
-}
-
-// ---- the user database and the older user list
-
-void DeviceFiles::userListWrite(const FamilyReply& reply) {
-  stopWatch();
-  const QByteArray result = fieldsOf(reply).value(1);
-  if (result.left(6) == "delete") {
-    passToDatabaseWindow(reply);
-    message(host_.text("DataCleared", "Database is cleared successfully."), "information_str", "Information",
-            Information);
-    host_.DevicePageStatus(true);
-  } else if (succeeded(result)) {
-    if (databaseWindowInUse()) passToDatabaseWindow(reply);
-    else host_.HID_WriteUserData();
-  }
-}
-
-void DeviceFiles::userRecordWrite(const FamilyReply& reply) {
-  const QByteArray from = reply.fromKeyword().trimmed();
-  const QByteArray result = from.mid(7);
-  if (result.startsWith("pass") || result.startsWith("error")) {
-    passToDatabaseWindow(reply);
-  } else if (result.startsWith("ok")) {
-    if (from.size() > 10) {
-      passToDatabaseWindow(reply, host_.UDatabaseEnabled() == 2 ? 150 : 2);
-      return;
-    }
-    link_.usb().setStatus(StatusCode::DatabaseWritten);
-    stopWatch();
-  } else if (result.startsWith("busy") && actionIs(HidAction::ReadUserData) && databaseWindowInUse()) {
-    stopWatch();
-    passToDatabaseWindow(reply);
-  }
 }
 
 // ---- the menu commands

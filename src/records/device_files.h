@@ -11,6 +11,7 @@
 #include "link/transfer.h"
 
 class LogManagement;
+struct UserDatabaseReplyRoute;
 
 // What the device file replies ask of the rest of the tool. Do-nothing defaults for the windows
 // that are not there.
@@ -55,6 +56,8 @@ class DeviceFilesHost {
   virtual void ClearLogHID110() {}
   virtual bool RemoteReadLog() { return false; }
   virtual bool RemoteClearLog(int modeId, int serverId) { (void)modeId; (void)serverId; return false; }
+  // Server 0 is a unit's single log, 1 to 3 the servers' own.
+  virtual bool RemoteReadCIDlog(int serverId) { (void)serverId; return false; }
   // The Sorvi's busy check before an action (HidAction code).
   virtual void deferAfterBusyCheck(int action) { (void)action; }
 };
@@ -84,6 +87,12 @@ class DeviceFiles {
   void ParseLogDataPackets(const char* packet);
   void CommandLOGREAD_Click();
   void CommandLOGDELETE_Click();
+  // The Contact ID tabs' "Refresh" and "Clear Log" of server 0, 1 or 2: the PIR pages'
+  // (button245, button52) and the panel and controller pages' (button29, button58).
+  void button245_Click(int server);
+  void button52_Click(int server);
+  void button29_Click(int server);
+  void button58_Click(int server);
 
   // Whether a reply holds one of the texts device file replies are recognised by.
   static bool passesGate(const QByteArray& reply);
@@ -93,6 +102,7 @@ class DeviceFiles {
 
  private:
   struct Piece;
+  enum Icon { Information = 0, Warning = 1, Error = 2 };
   KeywordTable makeCases();
   bool actionIs(int code) const { return link_.state.FlagReadOrWrite == code; }
   bool databaseWindowInUse() const { return host_.UDatabaseEnabled() != 0; }
@@ -101,9 +111,12 @@ class DeviceFiles {
   void message(const QString& text, const char* captionName, const char* caption, int icon) const;
   QString deviceLine(const char* joint) const;
   bool linked() const;
+  bool remoteShown() const { return host_.SelectedDevicePage() == kRemoteConnection; }
+  const ConnectionRecord& shownRecord() const { return link_.block.connections[host_.SelectedDevicePage()]; }
+  void unhandledCommand();
   bool sendWatched(const QByteArray& command, int action, int watchMs, bool lockPage);
   void failTransfer(bool database);
-  void passToDatabaseWindow(const FamilyReply& reply, int delay = 0);
+  UserDatabaseReplyRoute userDatabaseRoute();
 
   void imageListEnd(const FamilyReply& reply);
   void imageListEntry(const FamilyReply& reply);
@@ -119,8 +132,6 @@ class DeviceFiles {
   void storeEventPiece(const Piece& piece);
   void eventRecord(const FamilyReply& reply);
   void eventLogComplete(int server);
-  void userListWrite(const FamilyReply& reply);
-  void userRecordWrite(const FamilyReply& reply);
 
   DeviceFilesLink link_;
   DeviceFilesHost& host_;

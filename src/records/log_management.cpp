@@ -3,13 +3,13 @@
 #include <QCollator>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <exception>
 
 #include "core/error_log.h"
 #include "core/program_folder.h"
+#include "core/whole_file.h"
 #include "core/prompts.h"
 #include "records/log_records.h"
 
@@ -155,8 +155,7 @@ void LogManagement::SaveLogToFile(const QStringList& logRecords) {
 }
 
 QString LogManagement::writeFile(const QString& path, const QByteArray& content) {
-  QSaveFile file(path);
-  if (file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit()) return {};
-  ErrorToFile(QStringLiteral("SaveLogToFile: %1: %2").arg(path, file.errorString()));
-  return file.errorString();
+  const QString failure = writeWholeFile(path, content);
+  if (!failure.isEmpty()) ErrorToFile(QStringLiteral("SaveLogToFile: %1: %2").arg(path, failure));
+  return failure;
 }

@@ -458,7 +458,8 @@ void UDatabaseManagement::Request_timer_Tick() {
 }
 
 void UDatabaseManagement::WriteEnableUnanswered() {
-  if (DBstatus == dbIdle) return;
+  // Only a write enable is watched by the main window's watchdog; the window's own covers the rest.
+  if (DBstatus == dbIdle || Request_timer.isActive() || Pause_timer.isActive()) return;
   startAfresh();
   host_.DevicePageStatus(true);
 }

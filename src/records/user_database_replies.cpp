@@ -3,6 +3,7 @@
 #include "core/error_log.h"
 #include "core/state_block.h"
 #include "core/status_codes.h"
+#include "records/log_management.h"
 
 namespace {
 
@@ -43,12 +44,18 @@ void toWindow(const UserDatabaseReplyRoute& route, const QByteArray& text, int d
 
 bool fileInformation(const QByteArray& reply, const UserDatabaseReplyRoute& route) {
   if (route.action != kUserListRead) return false;
-  const std::optional<FileInformation> info = fileInformationOf(reply);
-  if (!info) return true;  // the numbers do not parse: ignored
+  // The window checks the numbers itself: one it cannot use ends its read with its own status.
   if (route.UDatabaseEnabled != 0) {
     stop(route);
-    toWindow(route, fromKey(reply, "FILEInfo->"));
-  } else if (info->recordSize > 0 && route.setListCapacity) {
+    toWindow(route, fromKey(reply, "FILEInfo->").trimmed());
+    return true;
+  }
+  const std::optional<FileInformation> info = fileInformationOf(reply);
+  if (!info || info->size < 0 || info->recordSize <= 0) return true;  // ignored
+  if (info->size != 0 && !acceptableDeviceFileSize(info->size)) {
+    stop(route);
+    if (route.readFailed) route.readFailed();
+  } else if (route.setListCapacity) {
     route.setListCapacity(info->size / info->recordSize);
   }
   return true;

@@ -20,6 +20,7 @@ struct UserDatabaseReplyRoute {
   // The older list: its capacity learned from the file information, and its record write.
   std::function<void(int maxRecords)> setListCapacity;
   std::function<void()> HID_WriteUserData;
+  std::function<void()> readFailed;  // the older list's file is larger than the tool keeps
   std::function<void()> databaseCleared;  // "Database is cleared successfully." and the page idle
 };
 

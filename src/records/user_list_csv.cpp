@@ -1,11 +1,12 @@
 #include "records/user_list_csv.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
 #include <csv.h>
+
+#include "core/whole_file.h"
 
 namespace {
 
@@ -147,13 +148,8 @@ std::optional<QList<Record>> readFile(const QString& path, QString& error) {
 }
 
 bool writeFile(const QString& path, const QList<QStringList>& records, QString& error) {
-  QSaveFile file(path);
-  const QByteArray content = text(records);
-  if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
-    error = file.errorString();
-    return false;
-  }
-  return true;
+  error = writeWholeFile(path, text(records));
+  return error.isEmpty();
 }
 
 }  // namespace UserListCsv

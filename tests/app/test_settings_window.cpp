@@ -4,8 +4,6 @@
 #include <QDir>
 #include <QFile>
 
-#include <csignal>
-#include <sys/resource.h>
 
 #include <QAction>
 #include <QCheckBox>
@@ -13,6 +11,7 @@
 
 #include "app/form1.h"
 #include "core/error_log.h"
+#include "support/file_size_limit.h"
 #include "support/program_folder_fixture.h"
 #include "support/recording_prompts.h"
 #include "ui/shell/main_window_shell.h"
@@ -133,22 +132,9 @@ TEST_F(SettingsWindowTest, TheSaveBoxUncheckedKeepsTheOldPreferences) {
 }
 
 // A write that fails on the disk or is refused leaves the old file exactly as it was.
-class FailedWriteTest : public SettingsWindowTest {
- protected:
-  // The process may not write files beyond 4 KiB: the disk is "full" for a settings file but an
-  // error log line still fits.
-  struct FileSizeLimit {
-    explicit FileSizeLimit(rlim_t bytes) {
-      getrlimit(RLIMIT_FSIZE, &saved);
-      std::signal(SIGXFSZ, SIG_IGN);
-      rlimit limited = saved;
-      limited.rlim_cur = bytes;
-      setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved); }
-    rlimit saved{};
-  };
-};
+// The process may not write files beyond 4 KiB there: the disk is "full" for a settings file but
+// an error log line still fits.
+class FailedWriteTest : public SettingsWindowTest {};
 
 TEST_F(FailedWriteTest, ResDatOnAFullDiskIsReportedAndTheOldFileStays) {
   const QByteArray before = readFile(QStringLiteral("Resources/res.dat"));

@@ -131,6 +131,38 @@ TEST_F(VoiceSimTest, AWriteSendsEveryLineThenChecksTheHeader) {
   EXPECT_TRUE(windowReleased());
 }
 
+// A message loaded while the slot's own read or write runs would be cut in half by it: it is not
+// taken, and the transfer ends with the device's bytes and the slot's alike.
+class VoiceLoadMidTransferTest : public VoiceSimTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(VoiceLoadMidTransferTest, TheSlotTakesNoNewMessageUntilItIsDone) {
+  const bool writing = GetParam();
+  sim::VoiceFlashOptions voice;
+  voice.storedFrames = {{4, 300}};
+  attachNorvel(12, voice);
+  AudioFileControl& slot = norvelSlot(4);
+  const int address = kNorvelFirst + 4 * kNorvelStride;
+  if (writing) {
+    slot.loadMessage(message(40), QStringLiteral("/tmp/four.wav"));
+    slot.WriteAudioToDevice();
+  } else {
+    slot.DownloadFromDevice();
+  }
+  ASSERT_TRUE(waitFor([&] { return usb().progressDone > 0; }, 20000));
+  EXPECT_FALSE(slot.takesNewMessage());
+  slot.loadMessage(message(20), QStringLiteral("/tmp/late.wav"));
+  slot.UploadAudioToMemory(QStringLiteral("/tmp/late.wav"));
+  ASSERT_TRUE(waitFor([&] { return usb().statusCode == (writing ? 47 : 44); }, 30000)) << usb().statusCode;
+  const int size = writing ? 804 : 6004;
+  EXPECT_EQ(slot.voice.fileSize, uint32_t(size));
+  EXPECT_EQ(imageBytes(slot), server->voiceFlash(address, size));
+  EXPECT_EQ(slot.fileBox(), writing ? "/tmp/four.wav" : "Audio_No5.wav");
+  EXPECT_TRUE(slot.takesNewMessage());
+}
+
+INSTANTIATE_TEST_SUITE_P(ReadAndWrite, VoiceLoadMidTransferTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Write" : "Read"); });
+
 TEST_F(VoiceSimTest, DeletingSendsTheFormOfTheSlotsHeader) {
   sim::VoiceFlashOptions voice;
   voice.storedFrames = {{0, 300}, {4, 30}};

@@ -2,7 +2,9 @@
 // the model's host tab control while shown, one row a slot, and each view's icons.
 #include <gtest/gtest.h>
 
+#include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 
 #include "audio_ui/audio_window.h"
 #include "families/controllers/controller_pages.h"
@@ -120,6 +122,29 @@ TEST_F(VoiceWindowTest, EachViewShowsItsIcons) {
   slot.UploadDeleteMIC();
   EXPECT_EQ(row.fileBoxText(), "Audio_No5.wav");
   EXPECT_EQ(PicturesListForAudio().size(), 11);
+}
+
+// The message of a slot being written cannot be replaced: its "..." and Save As wait; another
+// slot's stay open.
+TEST_F(VoiceWindowTest, ASlotTalkingToTheDeviceTakesNoImport) {
+  window->ShowAudioWindow(kUsbConnection, 14);
+  AudioWindow& pages = pagesOf(14);
+  AudioFileControl& slot = pages.center().slot(4);
+  VoiceImage voice;
+  voice.fileSize = 24;
+  slot.loadMessage(voice, "/tmp/a.wav");
+  const auto importButtons = [&](int position) {
+    AudioSlotRow& row = pages.row(position);
+    return QList<bool>{row.findChild<QPushButton*>("browseButton")->isEnabledTo(&row),
+                       row.findChild<QToolButton*>("saveAsPic")->isEnabledTo(&row)};
+  };
+  EXPECT_EQ(importButtons(5), (QList<bool>{true, true}));
+  slot.WriteAudioToDevice();
+  ASSERT_EQ(slot.AudioIsActive, AudioFileControl::Writing);
+  EXPECT_EQ(importButtons(5), (QList<bool>{false, false}));
+  EXPECT_EQ(importButtons(6), (QList<bool>{true, true}));
+  slot.Request_timer_Tick();
+  EXPECT_EQ(importButtons(5), (QList<bool>{true, true}));
 }
 
 TEST_F(VoiceWindowTest, SaveAllNeedsAWindowOfTheShownDevice) {

@@ -31,9 +31,12 @@ struct WavSpec {
   uint32_t rate = 8000;
   uint16_t bits = 8;
   bool extraSizeField = false;  // an 18-byte format chunk
-  bool oddListChunk = false;    // a 3-byte "LIST" chunk (and its pad byte) before "data"
+  bool listChunk = false;    // a "LIST" chunk (3 bytes and a pad byte) before "data"
+  QByteArray listBody = QByteArray("abc", 3);
+  qint64 listSizeField = -1;    // -1: the true size
   bool hasData = true;
   int samples = 8000;
+  int secondDataSamples = 0;  // a second "data" chunk after the first
   bool silent = false;
   qint64 dataSizeField = -1;  // -1: the true size
 };
@@ -58,16 +61,22 @@ QByteArray wavBytes(const WavSpec& spec) {
   put16(body, align, big);
   put16(body, spec.bits, big);
   if (spec.extraSizeField) put16(body, 0, big);
-  if (spec.oddListChunk) {
+  if (spec.listChunk) {
     body += "LIST";
-    put32(body, 3, big);
-    body += QByteArray("abc", 3) + '\0';
+    put32(body, spec.listSizeField >= 0 ? uint32_t(spec.listSizeField) : uint32_t(spec.listBody.size()), big);
+    body += spec.listBody;
+    if (spec.listBody.size() % 2) body += '\0';
   }
   if (spec.hasData) {
     const QByteArray data = tone(spec.samples * spec.channels * (spec.bits / 8), spec.silent);
     body += "data";
     put32(body, spec.dataSizeField >= 0 ? uint32_t(spec.dataSizeField) : uint32_t(data.size()), big);
     body += data;
+  }
+  if (spec.secondDataSamples > 0) {
+    body += "data";
+    put32(body, uint32_t(spec.secondDataSamples), big);
+    body += tone(spec.secondDataSamples, spec.silent);
   }
   QByteArray file = spec.riff;
   put32(file, uint32_t(body.size()), big);
@@ -98,10 +107,27 @@ const ImportCase kCases[] = {
     {"ALaw", with([](WavSpec& s) { s.formatTag = 6; }), 0, kWrongFormat},
     {"BigEndianRifx", with([](WavSpec& s) { s.riff = "RIFX"; }), 0, kCorrupted},
     {"NoDataChunk", with([](WavSpec& s) { s.hasData = false; }), 0, kCorrupted},
-    {"OddListBeforeData", with([](WavSpec& s) { s.oddListChunk = true; }), 49, nullptr},
+    {"OddListBeforeData", with([](WavSpec& s) { s.listChunk = true; }), 49, nullptr},
     {"EighteenByteFormat", with([](WavSpec& s) { s.extraSizeField = true; }), 49, nullptr},
     // The size field claims 4 GiB; the file holds one second, and that one second is taken.
     {"HugeDataSizeInAShortFile", with([](WavSpec& s) { s.dataSizeField = 0xFFFFFFFF; }), 49, nullptr},
+    // A "LIST" that claims 4 GiB swallows the rest of the file: no data chunk is left, and the
+    // file is refused at once rather than walked to its claimed end.
+    {"HugeListSizeInAShortFile", with([](WavSpec& s) {
+       s.listChunk = true;
+       s.listSizeField = 0xFFFFFF03;
+     }), 0, kCorrupted},
+    // A "LIST" of a true size whose inside makes no sense is skipped like any chunk the import
+    // has no use for, and at once.
+    {"ListWithNonsenseInside", with([](WavSpec& s) {
+       s.listChunk = true;
+       s.listBody = QByteArray::fromHex("FFFAFF27F7FFFFFF0000");
+     }), 49, nullptr},
+    // Two "data" chunks of half a second each are one second of sound.
+    {"TwoDataChunks", with([](WavSpec& s) {
+       s.samples = 4000;
+       s.secondDataSamples = 4000;
+     }), 49, nullptr},
     {"AllZeroData", with([](WavSpec& s) { s.silent = true; }), 49, nullptr},
     {"EmptyDataChunk", with([](WavSpec& s) { s.samples = 0; }), 0, nullptr},
     {"TooShortForOneFrame", with([](WavSpec& s) { s.samples = 160; }), 0, nullptr},

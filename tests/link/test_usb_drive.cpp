@@ -1,15 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
-
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include "core/state_block.h"
 #include "link/usb_drive.h"
+#include "support/file_size_limit.h"
 #include "support/recording_prompts.h"
 
 namespace {
@@ -234,16 +231,11 @@ TEST_F(UsbDriveTest, AWriteCutOffByAFileSizeLimitLeavesTheOldFileWhole) {
   const QString drive = addDrive("sdb", 16384, {{"sys.cfg", old}});
   usb_.pageType = 3;
   ASSERT_EQ(link_.DiskCk(usb_), 1);
-  // For the moment no file of this process may grow past 1,000 bytes.
-  rlimit before{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit limited = before;
-  limited.rlim_cur = 1000;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-  const bool written = link_.writeDeviceFile("sys.cfg", QByteArray(4096, 'n'));
-  setrlimit(RLIMIT_FSIZE, &before);
-  std::signal(SIGXFSZ, previousHandler);
+  bool written = true;
+  {
+    const FileSizeLimit full(1000);
+    written = link_.writeDeviceFile("sys.cfg", QByteArray(4096, 'n'));
+  }
   EXPECT_FALSE(written);
   EXPECT_EQ(link_.readDeviceFile("sys.cfg"), std::optional<QByteArray>(old));
   EXPECT_EQ(QDir(drive).entryList(QDir::Files), QStringList{"sys.cfg"});

@@ -2,8 +2,7 @@
 // saved, the empty file, a device that falls silent, bad pieces, Contact ID logs and clears.
 #include <gtest/gtest.h>
 
-#include "records/log_saving_fixture.h"
-#include "support/window_sim_fixture.h"
+#include "records/device_files_sim_fixture.h"
 
 namespace {
 
@@ -20,28 +19,6 @@ QByteArray savedLogText(const QString& software, const QString& device, const QS
   for (const QString& line : lines) text += line.toUtf8() + "\r\n";
   return text;
 }
-
-class DeviceFilesSimTest : public WindowSimTest {
- protected:
-  void SetUp() override {
-    WindowSimTest::SetUp();
-    auto saving = std::make_unique<RecordingLogSaving>();
-    saving_ = saving.get();
-    window->setLogSaving(std::move(saving));
-  }
-  // Attaches the device and waits until it is identified and its configuration read.
-  void attachIdentified(const sim::Options& options) {
-    attach(options);
-    // Identification and the configuration read take long under the sanitizers.
-    ASSERT_TRUE(waitFor([&] { return usb().linkState == LinkIdentified && usb().statusCode == 4; }, 30000));
-    window->OpeningUsbConfig();
-    settle(100);
-  }
-  bool readerExists() const { return window->controlsList.count(Form1::LogReaderKey) > 0; }
-  bool waitForStatus(int code) { return waitFor([&] { return usb().statusCode == code; }); }
-
-  RecordingLogSaving* saving_ = nullptr;
-};
 
 TEST_F(DeviceFilesSimTest, AMavrelSystemLogIsSavedByteForByteAndNoReaderStays) {
   const QStringList lines{"2026.01.02 03:04:05 Zone 1 alarm", "2026.01.02 03:05:00 System armed",

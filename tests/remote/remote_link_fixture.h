@@ -15,6 +15,18 @@
 #include "remote/fake_remote_transport.h"
 #include "remote/recording_remote_windows.h"
 
+// Starts the window up with its remote manager talking to a fake transport, which it returns.
+inline FakeRemoteTransport* startUpWithFakeRelay(Form1& window, RemoteManager*& manager) {
+  window.movra.RemoteServerIpAddress = QStringLiteral("relay.example");
+  window.PradiniaiNustatymai();
+  manager = window.remoteManager();
+  if (!manager) return nullptr;
+  auto transport = std::make_unique<FakeRemoteTransport>();
+  FakeRemoteTransport* fake = transport.get();
+  manager->setTransport(std::move(transport));
+  return fake;
+}
+
 // The main window after start-up, its remote manager talking to the fake transport and its
 // remote results going to recording windows.
 class RemoteLinkTest : public ProgramFolderTest {
@@ -23,13 +35,8 @@ class RemoteLinkTest : public ProgramFolderTest {
     ProgramFolderTest::SetUp();
     installDefaultResources();
     window = std::make_unique<Form1>();
-    window->movra.RemoteServerIpAddress = QStringLiteral("relay.example");
-    window->PradiniaiNustatymai();
-    manager = window->remoteManager();
-    ASSERT_NE(manager, nullptr);
-    auto transport = std::make_unique<FakeRemoteTransport>();
-    fake = transport.get();
-    manager->setTransport(std::move(transport));
+    fake = startUpWithFakeRelay(*window, manager);
+    ASSERT_NE(fake, nullptr);
     window->remoteWindows = &windows;
   }
   void TearDown() override {

@@ -1,14 +1,25 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 
 #include <algorithm>
 #include <span>
 
+#include "core/program_folder.h"
 #include "core/prompts.h"
 #include "diagnostics/diagnostic_message.h"
 #include "link/device_commands.h"
+
+// What a target that runs Qt code needs before its first input: the application, a program
+// folder where nothing can be written, and the prompts that answer.
+inline void StartFuzzedProgram(int* argc, char*** argv, Prompts& answering) {
+  static QCoreApplication application(*argc, *argv);
+  ProgramFolder::set(QStringLiteral("/dev/null/tunewright-fuzz"));
+  ProgramFolder::setUserData(QStringLiteral("/dev/null/tunewright-fuzz"));
+  installPrompts(&answering);
+}
 
 // A link that takes every command while `connected`, as the fuzz targets drive it.
 class AcceptingLink final : public DeviceCommands {
@@ -38,4 +49,14 @@ inline DiagnosticFrame SealedDiagnosticFrame(std::span<const uint8_t> body) {
   AddCRC16(frame.bytes, length + 2);
   frame.length = length + 4;
   return frame;
+}
+
+// A target's start: the application its timers need, a folder that cannot exist so that log lines
+// never reach the disk, and prompts that show nothing.
+inline void startWindowlessFuzzing(int* argc, char*** argv) {
+  static QCoreApplication application(*argc, *argv);
+  static SilentPrompts silent;
+  ProgramFolder::set(QStringLiteral("/dev/null/tunewright-fuzz"));
+  ProgramFolder::setUserData(QStringLiteral("/dev/null/tunewright-fuzz"));
+  installPrompts(&silent);
 }

@@ -2,12 +2,12 @@
 
 #include <QFileDialog>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
 #include "core/error_log.h"
 #include "core/prompts.h"
+#include "core/whole_file.h"
 
 CommunicatorPageSet::CommunicatorPageSet(QWidget* parent) : QTabWidget(parent) {
   setObjectName(QStringLiteral("communicatorPages"));
@@ -76,12 +76,10 @@ void CommunicatorPageSet::button243_Click() {
   }
   const QString path = askSavePath ? askSavePath() : QString();
   if (path.isEmpty()) return;
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(plainTextAsRtf(eventMonitor_->toPlainText())) < 0 ||
-      !file.commit()) {
-    ErrorToFile(QStringLiteral("Event monitor not saved to %1: %2").arg(path, file.errorString()));
-    prompts().showMessage(file.errorString(), tr("Error"), Prompts::Icon::Error);
-  }
+  const QString failure = writeWholeFile(path, plainTextAsRtf(eventMonitor_->toPlainText()));
+  if (failure.isEmpty()) return;
+  ErrorToFile(QStringLiteral("Event monitor not saved to %1: %2").arg(path, failure));
+  prompts().showMessage(failure, tr("Error"), Prompts::Icon::Error);
 }
 
 void CommunicatorPageSet::button244_Click() { eventMonitor_->clear(); }

@@ -2,12 +2,12 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <cstring>
 
 #include "core/error_log.h"
 #include "core/program_folder.h"
+#include "core/whole_file.h"
 
 namespace {
 constexpr char kLogFolder[] = "Log Files";
@@ -80,16 +80,10 @@ QString CommunicatorEventLog::save(const QDateTime& now, QString& error) {
     return {};
   }
   const QString path = eventLogFilePath(now);
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-    error = file.errorString();
-    return {};
-  }
-  for (const QString& line : lines_) file.write(line.toLatin1() + '\n');
-  if (!file.commit()) {
-    error = file.errorString();
-    return {};
-  }
+  QByteArray content;
+  for (const QString& line : lines_) content += line.toLatin1() + '\n';
+  error = writeWholeFile(path, content);
+  if (!error.isEmpty()) return {};
   lines_.clear();
   block_.logTransferActive = 0;
   return path;

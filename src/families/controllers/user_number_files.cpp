@@ -75,7 +75,7 @@ void UserNumberList::button107_Click() {
   lines << UserListCsv::header(!extended ? UserListCsv::Variant::C
                                : withValidFrom ? UserListCsv::Variant::B
                                                : UserListCsv::Variant::A);
-  for (const UserListRow& row : rows())
+  for (const UserListRow& row : rowsOf(shownTable()))
     lines << (extended ? extendedLine(row, withValidFrom) : QStringList{row.number});
   QString error;
   if (!UserListCsv::writeFile(path, lines, error)) {
@@ -84,12 +84,16 @@ void UserNumberList::button107_Click() {
     host_.DevicePageStatus(true);
     return;
   }
-  usb().setStatus(StatusCode::UserListSaved);
+  shown().setStatus(StatusCode::UserListSaved);
 }
 
 void UserNumberList::button106_Click() {
   const QString path = openFileName(kListFilter);
   if (path.isEmpty()) return;
+  if (switches_.UDatabaseEnabled != 0) {
+    host_.LoadUDatabase(path);
+    return;
+  }
   QString error;
   const std::optional<QList<UserListCsv::Record>> records = UserListCsv::readFile(path, error);
   if (!records) {

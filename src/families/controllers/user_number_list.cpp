@@ -128,10 +128,15 @@ bool UserNumberList::validFromShown() const {
   return !page_.dataGridView1()->isColumnHidden(UserGrid::StartTimeYear);
 }
 
-UserListTable UserNumberList::rows() const {
+UserListTable UserNumberList::rowsOf(const UserGridModel& table) {
   UserListTable list;
-  for (int row = 0; row < table_.rowCount(); ++row) list.push_back(UserListRowAt(table_, row));
+  for (int row = 0; row < table.rowCount(); ++row) list.push_back(UserListRowAt(table, row));
   return list;
+}
+
+const UserGridModel& UserNumberList::shownTable() const {
+  const auto* shown = qobject_cast<const UserGridModel*>(page_.dataGridView1()->model());
+  return shown ? *shown : table_;
 }
 
 void UserNumberList::showRows(const UserListTable& rows) {

@@ -31,6 +31,8 @@ class UserNumberListHost {
   // The remote link's list read and write.
   virtual void RemoteReadDatabase() {}
   virtual void remoteSaveDatabase() {}
+  // The user database window in use takes a list file itself.
+  virtual void LoadUDatabase(const QString& path) { (void)path; }
 };
 
 class UserNumberList {
@@ -73,7 +75,7 @@ class UserNumberList {
   // Makes the grid repaint; may be called from any thread.
   void Redraw_DatagridView1();
 
-  // "Load From File...", "Save To File...", and their file dialogs (given a Qt filter; an empty
+  // "Load From File...", "Save To File..." (of the rows the grid shows), and their file dialogs (given a Qt filter; an empty
   // name when cancelled), which a test may answer.
   void button106_Click();
   void button107_Click();
@@ -87,7 +89,10 @@ class UserNumberList {
   bool linked();
   bool extendedShown() const;
   bool validFromShown() const;
-  UserListTable rows() const;
+  UserListTable rows() const { return rowsOf(table_); }
+  static UserListTable rowsOf(const UserGridModel& table);
+  // The table the page's grid shows: the list's own, or the user database window's.
+  const UserGridModel& shownTable() const;
   void showRows(const UserListTable& rows);
   void listLoaded();
   void enablePageButtons(bool enabled);

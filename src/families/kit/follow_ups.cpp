@@ -105,4 +105,5 @@ void FollowUpChains::noReply() {
   const int action = link_.state().FlagReadOrWrite;
   if ((action == HidAction::ReadLog || action == HidAction::ReadUserData) && host_.disposeLogReader)
     host_.disposeLogReader();
+  if (afterNoReply_) afterNoReply_();
 }

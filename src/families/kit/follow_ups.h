@@ -33,6 +33,8 @@ class FollowUpChains {
                  bool& IsAutoCheckFwRequered, Host host);
 
   void add(int deviceType, Chain chain) { chains_[deviceType] = std::move(chain); }
+  // Run after the watchdog's no-reply outcome, for whoever waited on it as well.
+  void onNoReply(Step step) { afterNoReply_ = std::move(step); }
   void timer10_Tick();
 
   // Whether a chain of the USB device runs and waits for the LAN module's answer.
@@ -54,4 +56,5 @@ class FollowUpChains {
   bool& IsAutoCheckFwRequered_;
   Host host_;
   std::map<int, Chain> chains_;
+  Step afterNoReply_;
 };

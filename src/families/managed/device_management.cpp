@@ -97,19 +97,22 @@ void DeviceManagement::StartDiagnostic() {
 
 void DeviceManagement::writeSettings() {
   record_.setStatus(StatusCode::WriteRefused);
-  refuse();
+  refuse("managedWriteRefused_str", "This device's settings can not be written by this tool.");
+}
+
+void DeviceManagement::readSettings() {
+  refuse("managedReadRefused_str", "This device's settings can not be read by this tool.");
 }
 
 // The clock window reports nothing of its own for these devices: only the warning is shown.
 void DeviceManagement::setClock(int year, int month, int day, int hour, int minute) {
   (void)year, (void)month, (void)day, (void)hour, (void)minute;
-  refuse();
+  refuse("managedWriteRefused_str", "This device's settings can not be written by this tool.");
 }
 
-void DeviceManagement::refuse() {
-  prompts().showMessage(host_.text("managedWriteRefused_str",
-                                   "This device's settings can not be written by this tool."),
-                        host_.text("warning_str", "Warning"), Prompts::Icon::Warning);
+void DeviceManagement::refuse(const char* name, const char* english) {
+  prompts().showMessage(host_.text(name, english), host_.text("warning_str", "Warning"),
+                        Prompts::Icon::Warning);
 }
 
 QString DeviceManagement::modelText() const { return model_->text(); }

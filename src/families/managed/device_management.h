@@ -48,6 +48,8 @@ class DeviceManagement : public QWidget {
   // The Caskor view opens its system diagnostic page; the Pelko view has none.
   void StartDiagnostic();
   void writeSettings();
+  // Its settings are not the tool's to read: the user is told so.
+  void readSettings();
   void setClock(int year, int month, int day, int hour, int minute);
   // A Pelko's clock can be set once its modem is ready; never here, as the tool cannot set it.
   bool fClockIsEnabled() const { return false; }
@@ -61,7 +63,7 @@ class DeviceManagement : public QWidget {
 
  private:
   void versionLine(const char* text);
-  void refuse();
+  void refuse(const char* name, const char* english);
   QString modelName() const;
 
   int connectionId_;

@@ -189,3 +189,8 @@ SummaryPage& PanelPageSet::summary(Panel panel) { return *summaries_.at(panel); 
 bool PanelPageSet::lumseyOverSerial() const { return lumseySerial_->isChecked(); }
 
 void PanelPageSet::setIntroRecordNoteVisible(bool visible) { introRecordNote_->setVisible(visible); }
+
+void PanelPageSet::addPage(QWidget* page, const QString& title, std::vector<Panel> owners) {
+  tabControl9_->addTab(page, title);
+  pagesOf_[page] = std::move(owners);
+}

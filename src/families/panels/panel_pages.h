@@ -65,6 +65,8 @@ class PanelPageSet : public QWidget {
   ManagementTab& management() const { return *live_.management; }
   LanSettingsTab& lanSettings() const { return *live_.lan; }
   CloudServicesTab& cloudServices() const { return *live_.cloud; }
+  // A page another concern builds, shown with the pages of the given panels.
+  void addPage(QWidget* page, const QString& title, std::vector<Panel> owners);
 
  Q_SIGNALS:
   void saveAllNewAudio();   // button260

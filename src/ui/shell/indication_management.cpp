@@ -131,6 +131,12 @@ void IndicationManagement::set_HeaderDevName(const QString& text) {
 void IndicationManagement::set_HeaderDevFw(const QString& text) {
   headerUi_->headerDevFwLabel->setText(text);
 }
+QString IndicationManagement::headerDeviceName() const {
+  return headerUi_->headerDevNameLabel->text();
+}
+QString IndicationManagement::headerDeviceFirmware() const {
+  return headerUi_->headerDevFwLabel->text();
+}
 void IndicationManagement::set_DeviceTime(const QString& text) {
   headerUi_->deviceTimeLabel->setText(text);
   headerUi_->deviceTimeLabel->setVisible(!text.isEmpty());

@@ -21,6 +21,9 @@ class IndicationHeader;
 // setters are what the link, the status display and the page switching drive.
 class IndicationManagement : public QObject {
   Q_OBJECT
+  // What the header shows of the device, read by the device information window.
+  Q_PROPERTY(QString headerDeviceName READ headerDeviceName)
+  Q_PROPERTY(QString headerDeviceFirmware READ headerDeviceFirmware)
 
  public:
   // The device state words of the panels and the header.
@@ -45,6 +48,8 @@ class IndicationManagement : public QObject {
   void set_HeaderDevFw(const QString& text);
   void set_DeviceTime(const QString& text);
   void DeviceTime(const QString& text) { set_DeviceTime(text); }
+  QString headerDeviceName() const;
+  QString headerDeviceFirmware() const;
 
   void StartPageUsbStateMsg(const QString& text);
   void StartPageRemoteStateMsg(const QString& text);

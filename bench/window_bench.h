@@ -1,0 +1,33 @@
+#pragma once
+
+// What the window benchmarks share: the event loop run as the tool runs it, and a main whose
+// widgets live on the offscreen platform.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <functional>
+
+#include "app/form1.h"
+
+// Runs the window's events, and its status timer's tick, until `done` or `ms` have passed.
+inline bool runWindowUntil(Form1& window, const std::function<bool()>& done, int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < ms) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+    window.timer8_Tick();
+  }
+  return done();
+}
+
+inline int runOffscreenBenchmarks(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
