@@ -52,6 +52,25 @@ void BM_IdleLinkWithoutDevice(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleLinkWithoutDevice)->Iterations(1)->Unit(benchmark::kSecond);
 
+// The link over the simulator's port with no simulated device, against the system's port at rest
+// measured in the same run: both rest until something announces a device.
+void BM_IdleSimLinkWithoutDeviceAgainstTheSystemsPort(benchmark::State& state) {
+  double simPercent = 0, floorPercent = 0;
+  for (auto _ : state) {
+    {
+      HIDControl link(std::make_unique<HidapiPort>());
+      floorPercent = idleCpuPercent(5000);
+    }
+    QTemporaryDir folder;
+    HIDControl link(std::make_unique<SimPort>(folder.filePath(QStringLiteral("device.sock"))));
+    simPercent = idleCpuPercent(5000);
+  }
+  state.counters["cpu_percent_one_core"] = simPercent;
+  state.counters["floor_percent"] = floorPercent;
+  state.counters["goal_percent"] = 0.5;
+}
+BENCHMARK(BM_IdleSimLinkWithoutDeviceAgainstTheSystemsPort)->Iterations(1)->Unit(benchmark::kSecond);
+
 // The whole main window shown, its link running, no device attached.
 void BM_IdleProgramWithoutDevice(benchmark::State& state) {
   qunsetenv("TUNEWRIGHT_DEVICE_SIM");

@@ -57,6 +57,7 @@
 #include "link/transfer.h"
 #include "link/transfer_family.h"
 #include "records/device_files.h"
+#include "records/event_monitor.h"
 #include "records/log_management.h"
 #include "records/udatabase_management.h"
 #include "texts/texts.h"
@@ -130,6 +131,9 @@ class Form1 : public QMainWindow {
   void ShowUSBdeviceTab();
   // Puts a connection's configImage on its model's page and makes it the selected connection.
   void showDeviceTab(int connection);
+  // The pages, when they show this connection, say whether their image is one its device no
+  // longer owns (read from a device that went or was replaced, and not read again since).
+  void markShownPages(int connection);
   // The page shown for a connection back into its configImage; false when no page of its
   // device is shown or the model keeps nothing there.
   bool encodeShownPage(int connection);
@@ -739,6 +743,12 @@ class Form1 : public QMainWindow {
   bool requestCommunicatorEventLog();
   void button243_Click();
   void button244_Click();
+  // The event monitor of the events log tab: the lines the communicators pass on over USB and
+  // the remote link; any thread may call it.
+  void ShowMsgInLogWindow(const QString& msg);
+  class EventMonitorView;
+  std::unique_ptr<EventMonitorBox> eventMonitorView;
+  std::unique_ptr<EventMonitor> eventMonitor;
   // The Zelko security-panel and output-control windows, disposed with their device.
   void ClearSecurityPanelComponents();
   void ClearOutControlsComponents();

@@ -1,5 +1,9 @@
 // The window's side of the communicators (Wendo, Zelko, Vesk) and of the Pelko and Caskor
 // management: their host, their page set and the forwards the other concerns call by name.
+#include <QCheckBox>
+#include <QTextBlock>
+#include <QTextEdit>
+
 #include <cstring>
 
 #include "app/form1.h"
@@ -55,8 +59,7 @@ class Form1::CommunicatorSide final : public CommunicatorHost, public Management
     else window_.zelko_VarOut(layout);
   }
   bool runDeferredAfterIdentification() override { return window_.runDeferredAfterIdentification(); }
-  // Stand-in: the event monitor's own window adds the model names and the daily file.
-  void ShowMsgInLogWindow(const QString& text) override { window_.communicatorPages->appendEvent(text); }
+  void ShowMsgInLogWindow(const QString& text) override { window_.ShowMsgInLogWindow(text); }
   QString text(const char* name, const char* english) const override {
     return window_.linkWindow.text(name, QString::fromUtf8(english));
   }
@@ -64,6 +67,34 @@ class Form1::CommunicatorSide final : public CommunicatorHost, public Management
  private:
   Form1& window_;
 };
+
+// The events log tab's box and check box as the event monitor uses them.
+class Form1::EventMonitorView final : public EventMonitorBox {
+ public:
+  EventMonitorView(QTextEdit& box, QCheckBox& saveAutomatically) : box_(box), saveAutomatically_(saveAutomatically) {}
+
+  void appendPlain(const QString& text) override {
+    box_.moveCursor(QTextCursor::End);
+    box_.insertPlainText(text);
+    box_.moveCursor(QTextCursor::End);
+    box_.ensureCursorVisible();
+  }
+  // The lines of the text: a line end that closes the text opens no line of its own.
+  int lineCount() const override {
+    const QTextDocument& document = *box_.document();
+    return document.blockCount() - (document.lastBlock().text().isEmpty() ? 1 : 0);
+  }
+  void clear() override { box_.clear(); }
+  bool saveAutomatically() const override { return saveAutomatically_.isChecked(); }
+
+ private:
+  QTextEdit& box_;
+  QCheckBox& saveAutomatically_;
+};
+
+void Form1::ShowMsgInLogWindow(const QString& msg) {
+  if (eventMonitor) eventMonitor->ShowMsgInLogWindow(msg);
+}
 
 void Form1::prepareCommunicators() {
   if (communicators) return;
@@ -91,6 +122,13 @@ void Form1::wendo_pradiniai_nustatymai() {
   if (communicatorPages) return;
   communicatorPages = new CommunicatorPageSet;
   placePageSet(communicatorPages);
+  eventMonitorView = std::make_unique<EventMonitorView>(communicatorPages->eventMonitor(),
+                                                        communicatorPages->saveAutomaticallyBox());
+  eventMonitor = std::make_unique<EventMonitor>(
+      *eventMonitorView,
+      EventMonitor::Host{[this] { return selectedRecord().pageType; },
+                         [this] { return movra.ModelStr[settings::Wendo]; },
+                         [this] { return movra.ModelStr[settings::Zelko]; }});
   connect(communicatorPages, &CommunicatorPageSet::setComRequested, this, [this] {
     auto* dialog = new Form2(systemSerialPortChoices(), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);

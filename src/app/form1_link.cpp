@@ -70,20 +70,18 @@ void Form1LinkWindow::FirmwareReflashState(int state) { window_.FirmwareReflashS
 // went away.
 void Form1LinkWindow::dropPendingAction() { window_.transferLinkLost(); }
 
-void Form1LinkWindow::resetAfterLinkLoss() {
-  // The image read from the device that went is offered to no other device (a reflash keeps it
-  // for the same device coming back), and the start page and the header forget what they showed.
+void Form1LinkWindow::forgetPreviousDevice() {
+  // A reflash keeps the image for the same device coming back with its new firmware.
   ConnectionRecord& usb = window_.record(kUsbConnection);
   if (window_.HidFirmwareIsReflashingStateId == 0) usb.pageLoaded = 0;
   window_.familyPages.hideViews(kUsbConnection);
   if (window_.sharedReplies) window_.sharedReplies->forget(kUsbConnection);
-  if (IndicationManagement* page = window_.startPage()) {
-    page->StartPageUsbStateMsg(QString());
-    page->IsUsbWarning(false);
-    page->IsUsbConfigAvailable(false);
-    page->IsUsbProgressBar(false);
-    page->DeviceTime(QString());
-  }
+  window_.markShownPages(kUsbConnection);
+  if (IndicationManagement* page = window_.startPage()) page->forgetUsbDevice();
+}
+
+void Form1LinkWindow::resetAfterLinkLoss() {
+  forgetPreviousDevice();
   window_.ProceedFromStartHidEnabled = false;
   IsPinRequestOpened = 0;
   iniTime = 0;

@@ -25,6 +25,7 @@ class Form1LinkWindow final : public LinkWindow {
   int firmwareReflashState() override;
   void FirmwareReflashState(int state) override;
   void resetAfterLinkLoss() override;
+  void forgetPreviousDevice() override;
   void dropPendingAction() override;
   bool takeBootMode() override;
   QString text(const char* key, const QString& english) override;

@@ -14,6 +14,7 @@
 #include "app/form1.h"
 #include "core/error_log.h"
 #include "core/prompts.h"
+#include "families/kit/summary_page.h"
 #include "link/hid_control.h"
 #include "remote/remote_manager.h"
 #include "texts/texts.h"
@@ -204,11 +205,19 @@ void Form1::showDeviceTab(int connection) {
   std::memcpy(buf99->readImage, shown.configImage, kImageSize);
   if (page->fullReading) shown.readingMode = ReadingFull;
   page->decode(shown.layoutIndex);
+  markShownPages(connection);
   if (page->peripheralInfo) {
     RenewRevision(connection);
     PrepareAvailLanguages(connection);
   }
   if (page->wizardPage) WizardNeed();
+}
+
+void Form1::markShownPages(int connection) {
+  if (SelectedDevicePage != connection) return;
+  const bool notItsOwn = record(connection).pageLoaded == 0;
+  for (QWidget* set : familyPages.pageSets())
+    for (SummaryPage* page : set->findChildren<SummaryPage*>()) page->markFromPreviousDevice(notItsOwn);
 }
 
 bool Form1::encodeShownPage(int connection) {

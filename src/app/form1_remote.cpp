@@ -88,8 +88,10 @@ void Form1::wireRemoteParser(RemoteParser& parser) {
           &Form1::SetRemoteDatabaseWriteState, direct);
 
   connect(&parser, &RemoteParser::ProvideDiagnosticPacket, this, &Form1::ParseDiagnosticMsg, direct);
-  // Stand-in: the handlers of the wireless pages and the event monitor take these events as
-  // they are built (named after each).
+  // The monitor hands a line from another thread to the window's own and waits for it.
+  connect(&parser, &RemoteParser::EventToPrint, this, &Form1::ShowMsgInLogWindow, direct);
+  // Stand-in: the handlers of the wireless pages take these events as they are built (named
+  // after each).
   const auto none = [](auto&&...) {};
   connect(&parser, &RemoteParser::UpdateRFmaster, this, none);      // UploadRemoteDeviceRFmaster
   connect(&parser, &RemoteParser::UpdateUbrinStatus, this, none);   // UploadRemoteDeviceUbrinStatus
@@ -97,7 +99,6 @@ void Form1::wireRemoteParser(RemoteParser& parser) {
   connect(&parser, &RemoteParser::UpdateRFinfo, this, none);        // UploadRemoteDeviceNodeInfo
   connect(&parser, &RemoteParser::UpdateZStatus, this, none);       // UploadRemoteDeviceZstatus
   connect(&parser, &RemoteParser::GotTesselId, this, none);         // UploadRemoteDeviceTesselId
-  connect(&parser, &RemoteParser::EventToPrint, this, none);        // ShowMsgInLogWindow
   connectRemoteSharedReplies(parser);
   connect(&parser, &RemoteParser::ParseDevTime, this, [this](const QByteArray& reply, int connection) {
     ParseClockpacket(reply.constData(), connection);

@@ -2,6 +2,8 @@
 
 #include "audio/wav_import.h"
 
+#include <QThread>
+
 #include <exception>
 
 #include "core/error_log.h"
@@ -110,16 +112,34 @@ void AudioFileControl::showView(SlotView view, const QString& fileBox, const QSt
   emit viewChanged();
 }
 
-void AudioFileControl::HideAudioControls(const QString& text) {
-  showView(text.isEmpty() ? SlotView::ObtainingInfo : SlotView::Error, {}, text);
+// A view asked for from another thread runs on the slot's own, the window's, and the caller waits
+// for it; what goes wrong in it is logged there.
+void AudioFileControl::onWindowThread(const std::function<void()>& view) {
+  const auto logged = [&] {
+    try {
+      view();
+    } catch (const std::exception& error) {
+      ErrorToFile(error, "AudioFileControl view");
+    }
+  };
+  if (QThread::currentThread() == thread()) logged();
+  else QMetaObject::invokeMethod(this, logged, Qt::BlockingQueuedConnection);
 }
-void AudioFileControl::NofileMIC() { showView(SlotView::Empty, {}, {}); }
-void AudioFileControl::UploadDeleteMIC() { showView(SlotView::Stored, deviceFileName(), {}); }
+
+void AudioFileControl::HideAudioControls(const QString& text) {
+  onWindowThread([&] { showView(text.isEmpty() ? SlotView::ObtainingInfo : SlotView::Error, {}, text); });
+}
+void AudioFileControl::NofileMIC() {
+  onWindowThread([&] { showView(SlotView::Empty, {}, {}); });
+}
+void AudioFileControl::UploadDeleteMIC() {
+  onWindowThread([&] { showView(SlotView::Stored, deviceFileName(), {}); });
+}
 void AudioFileControl::ListenDeleteMIC(const QString& fileName) {
-  showView(SlotView::Listen, fileName.isEmpty() ? fileBox_ : fileName, {});
+  onWindowThread([&] { showView(SlotView::Listen, fileName.isEmpty() ? fileBox_ : fileName, {}); });
 }
 void AudioFileControl::UploadedWAVfromFile(bool loaded) {
-  showView(loaded ? SlotView::LoadedFromPc : SlotView::WrongFile, fileBox_, {});
+  onWindowThread([&] { showView(loaded ? SlotView::LoadedFromPc : SlotView::WrongFile, fileBox_, {}); });
 }
 
 // The lines of a write are cut from the slot's message and a read or a probe fills it, so a new

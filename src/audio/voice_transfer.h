@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -91,7 +92,7 @@ class AudioFileControl : public QObject {
   void Request_timer_Tick();
   void Write_timer_Tick();
 
-  // ---- what the slot shows
+  // ---- what the slot shows (from any thread: the views run on the window's)
   void HideAudioControls(const QString& text);
   void NofileMIC();
   void UploadDeleteMIC();
@@ -139,6 +140,7 @@ class AudioFileControl : public QObject {
   void setState(int state);
   void setStatus(int code);
   void showView(SlotView view, const QString& fileBox, const QString& errorText);
+  void onWindowThread(const std::function<void()>& view);
   // The ends of a transfer: the status (0 none), the state back to idle.
   void endWrite(int status);
   void failRead(int status);

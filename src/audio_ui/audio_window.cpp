@@ -1,5 +1,6 @@
 #include "audio_ui/audio_window.h"
 
+#include <QEvent>
 #include <QFileDialog>
 #include <QPainter>
 #include <QPainterPath>
@@ -117,6 +118,7 @@ AudioSlotRow::AudioSlotRow(AudioFileControl& slot, const QList<QPixmap>& picture
     icon->setToolTip(Texts::audio(tip));
     if (icon != ui_->warningPic && icon != ui_->noRecordPic) icon->setCursor(Qt::PointingHandCursor);
   }
+  setFocusPolicy(Qt::ClickFocus);
   wire();
   connect(&slot_, &AudioFileControl::viewChanged, this, &AudioSlotRow::render);
   connect(&slot_.recorder, &SlotRecorder::changed, this, &AudioSlotRow::render);
@@ -202,6 +204,11 @@ void AudioSlotRow::render() {
   }
 }
 
+void AudioSlotRow::enterEvent(QEnterEvent* event) {
+  setFocus(Qt::MouseFocusReason);
+  QWidget::enterEvent(event);
+}
+
 QStringList AudioSlotRow::shownIcons() const {
   std::vector<QToolButton*> shown;
   for (QToolButton* icon : {ui_->warningPic, ui_->listenPic, ui_->deletePic, ui_->savePic, ui_->uploadAudioPic,
@@ -237,16 +244,30 @@ AudioWindow::AudioWindow(AudioCenter& center, QTabWidget* host, const QList<QPix
     QWidget* content = contents[std::size_t(twoPages && !file->isIntroAudio && file->AudioIndex % 2 == 1)];
     rows_.push_back(new AudioSlotRow(*file, pictures, content));
   }
+  for (const auto& page : pages_) page->installEventFilter(this);
   connect(&center, &AudioCenter::introVisibilityChanged, this, &AudioWindow::layoutRows);
   layoutRows();
 }
 
+bool AudioWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::Enter) return false;
+  for (AudioSlotRow* row : rows_) {
+    if (row->isHidden() || pages_.at(std::size_t(pageOfRow(*row))).get() != watched) continue;
+    row->setFocus(Qt::MouseFocusReason);
+    break;
+  }
+  return false;
+}
+
 AudioWindow::~AudioWindow() = default;
+
+int AudioWindow::pageOfRow(const AudioSlotRow& row) const {
+  return row.parentWidget() == static_cast<QScrollArea*>(pages_.front().get())->widget() ? 0 : 1;
+}
 
 int AudioWindow::pageOf(const AudioFileControl& slot) const {
   for (const AudioSlotRow* row : rows_)
-    if (&row->slot() == &slot)
-      return row->parentWidget() == static_cast<QScrollArea*>(pages_.front().get())->widget() ? 0 : 1;
+    if (&row->slot() == &slot) return pageOfRow(*row);
   return -1;
 }
 

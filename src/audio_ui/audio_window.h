@@ -44,6 +44,10 @@ class AudioSlotRow : public QWidget {
   AudioFileControl& slot() const { return slot_; }
   void render();
 
+ protected:
+  // The mouse over a row gives it the keyboard focus, so that the wheel scrolls its page.
+  void enterEvent(QEnterEvent* event) override;
+
  private:
   void wire();
   void place(const std::vector<QToolButton*>& icons);
@@ -68,9 +72,15 @@ class AudioWindow : public QObject {
   AudioSlotRow& row(int position) const { return *rows_.at(std::size_t(position)); }
   // The page (0 or 1) a slot's row sits on.
   int pageOf(const AudioFileControl& slot) const;
+  QWidget& page(int index) const { return *pages_.at(std::size_t(index)); }
+
+ protected:
+  // The mouse over a page focuses its first row shown.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void layoutRows();
+  int pageOfRow(const AudioSlotRow& row) const;
 
   AudioCenter& center_;
   QPointer<QTabWidget> host_;

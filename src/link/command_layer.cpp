@@ -185,6 +185,8 @@ void HidCommandLayer::showIdentifiedDevice() {
   if (usb.deviceType == shownType_ && qstrncmp(usb.firmwareText, shownFirmware_.constData(),
                                                sizeof usb.firmwareText) == 0)
     return;
+  // Another type or firmware answering where a device was shown, without the cable pulled.
+  if (shownType_ != DeviceNone) window_.forgetPreviousDevice();
   shownType_ = usb.deviceType;
   shownFirmware_ = QByteArray(usb.firmwareText, int(qstrnlen(usb.firmwareText, sizeof usb.firmwareText)));
   window_.showIdentifiedDevice(modelName(usb), QString::fromLatin1(shownFirmware_));

@@ -60,9 +60,9 @@ void HIDControl::HIDtimer_Tick() {
       emit StatusChanged(HidStatus);
     }
     for (int report = 0; report < kMaxReportsPerTick; ++report) {
-      const std::optional<QByteArray> chunk = incomingMessages.dequeue();
+      const std::optional<Chunk> chunk = incomingMessages.dequeue();
       if (!chunk) break;
-      if (!chunk->isEmpty()) PacketReceived(*chunk);
+      if (chunk->device == deviceGeneration_ && !chunk->bytes.isEmpty()) PacketReceived(chunk->bytes);
     }
     restWhileNothingIsListed();
   } catch (const std::exception& error) {
@@ -73,8 +73,15 @@ void HIDControl::HIDtimer_Tick() {
 
 void HIDControl::restWhileNothingIsListed() {
   if (!hotplug_) return;
-  if (deviceListed_ && !HIDtimer.isActive()) HIDtimer.start();
-  if (!deviceListed_ && HIDtimer.isActive()) HIDtimer.stop();
+  // Only a rest of its own is ended here: a timer stopped by its owner stays stopped.
+  if (deviceListed_ && resting_) {
+    resting_ = false;
+    HIDtimer.start();
+  }
+  if (!deviceListed_ && HIDtimer.isActive()) {
+    resting_ = true;
+    HIDtimer.stop();
+  }
 }
 
 bool HIDControl::IsHIDDevice() {
@@ -134,6 +141,7 @@ void HIDControl::setDevice(std::shared_ptr<DeviceHandle> device, const DeviceLis
   {
     std::lock_guard lock(deviceMutex_);
     hidDevice = std::move(device);
+    ++deviceGeneration_;
   }
   deviceChanged_.notify_all();
 }
@@ -191,20 +199,22 @@ void HIDControl::HidThread() {
   while (!CloseThread) {
     try {
       std::shared_ptr<DeviceHandle> device;
+      uint64_t generation = 0;
       {
         std::unique_lock lock(deviceMutex_);
         deviceChanged_.wait(lock, [this] { return CloseThread || hidDevice; });
         device = hidDevice;
+        generation = deviceGeneration_;
       }
       if (!device) continue;
-      if (receiveOneReport(*device)) sendOneMessage(*device);
+      if (receiveOneReport(*device, generation)) sendOneMessage(*device);
     } catch (const std::exception& error) {
       logThreadFailure(error, " - [ID:FULL_HID]");
     }
   }
 }
 
-bool HIDControl::receiveOneReport(DeviceHandle& device) {
+bool HIDControl::receiveOneReport(DeviceHandle& device, uint64_t generation) {
   try {
     HidReport report{};
     int received = 0;
@@ -227,7 +237,7 @@ bool HIDControl::receiveOneReport(DeviceHandle& device) {
     if (input.malformed())
       ErrorToFile(QStringLiteral("HidThread: negative packet length %1 - [ID:IN_HID:3]")
                       .arg(input.declaredLength));
-    if (!input.bytes.isEmpty()) incomingMessages.enqueue(input.bytes);
+    if (!input.bytes.isEmpty()) incomingMessages.enqueue({generation, input.bytes});
     return true;
   } catch (const std::exception& error) {
     logThreadFailure(error, " - [ID:IN_HID]");

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <cstdint>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -61,8 +62,14 @@ class HIDControl : public QObject {
   void AccessProblemChanged(const QString& problem);
 
  private:
+  // Bytes of one input report, with the device they came from.
+  struct Chunk {
+    uint64_t device;  // deviceGeneration_ of the device read
+    QByteArray bytes;
+  };
+
   void HidThread();
-  bool receiveOneReport(DeviceHandle& device);
+  bool receiveOneReport(DeviceHandle& device, uint64_t generation);
   void sendOneMessage(DeviceHandle& device);
   void WritingToHid(DeviceHandle& device, const QByteArray& message);
   bool pause(int milliseconds);  // false when the link is closing
@@ -81,6 +88,7 @@ class HIDControl : public QObject {
   // tick then rests, so an idle link costs nothing.
   std::unique_ptr<QSocketNotifier> hotplug_;
   bool deviceListed_ = false;
+  bool resting_ = false;  // the tick stopped while nothing is listed
   bool tickRunning_ = false;
   bool HidStatus = false;
   std::shared_ptr<DeviceHandle> hidDevice;  // guarded by deviceMutex_
@@ -88,7 +96,10 @@ class HIDControl : public QObject {
   QString problemLoggedFor_;                // the node whose failure this attach logged
   QString accessProblem_;
   std::atomic<bool> CloseThread{false};
-  SyncQueue<QByteArray> incomingMessages;
+  // Counts the devices set, so that a report read from one before its release, and queued only
+  // after it, is known as the old device's and never joins the next device's first message.
+  std::atomic<uint64_t> deviceGeneration_{0};
+  SyncQueue<Chunk> incomingMessages;
   SyncQueue<QByteArray> outgoingMessages;
   QByteArray ReceivedMsgArray;
   bool overflowLogged_ = false;  // the dropped unfinished message was logged once

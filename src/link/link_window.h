@@ -27,6 +27,9 @@ class LinkWindow {
   // The flags of the start-up, PIN, polling and firmware checks a lost link resets, and the
   // queued configuration lines it discards.
   virtual void resetAfterLinkLoss() {}
+  // The device the image was read from is gone or another one answers in its place: its image
+  // is no longer offered for writing, and the start page and the header forget what they showed.
+  virtual void forgetPreviousDevice() {}
   // A pulled cable drops the pending USB action, so nothing meant for it reaches the next device.
   virtual void dropPendingAction() {}
   // Whether the next loss was announced by a boot reset; clears the mark.

@@ -4,11 +4,23 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/epoll.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
+#include <sys/timerfd.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
+
+#include <QFileInfo>
+
+namespace {
+// After a file appears, the socket is tried at the link's own pace for about a second.
+constexpr int kRetryIntervalMs = 4;
+constexpr int kRetriesAfterAnnouncement = 250;
+}  // namespace
 
 class SimHandle final : public DeviceHandle {
  public:
@@ -67,10 +79,51 @@ class SimHandle final : public DeviceHandle {
   std::atomic<bool> failed_{false};
 };
 
-SimPort::SimPort(QString socketPath) : socketPath_(std::move(socketPath)) {}
+SimPort::SimPort(QString socketPath) : socketPath_(std::move(socketPath)) { watchTheSocketsFolder(); }
 
 SimPort::~SimPort() {
-  if (connectedDescriptor_ >= 0) ::close(connectedDescriptor_);
+  for (const int descriptor : {connectedDescriptor_, changes_, retryTimer_, folderWatch_})
+    if (descriptor >= 0) ::close(descriptor);
+}
+
+void SimPort::watchTheSocketsFolder() {
+  const QByteArray folder = QFileInfo(socketPath_).absolutePath().toLocal8Bit();
+  folderWatch_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  retryTimer_ = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+  changes_ = ::epoll_create1(EPOLL_CLOEXEC);
+  bool watching = folderWatch_ >= 0 && retryTimer_ >= 0 && changes_ >= 0 &&
+                  ::inotify_add_watch(folderWatch_, folder.constData(), IN_CREATE | IN_MOVED_TO | IN_ATTRIB) >= 0;
+  for (const int source : {folderWatch_, retryTimer_}) {
+    epoll_event readable{};
+    readable.events = EPOLLIN;
+    readable.data.fd = source;
+    watching = watching && ::epoll_ctl(changes_, EPOLL_CTL_ADD, source, &readable) == 0;
+  }
+  if (watching) return;
+  // Without a watch the link asks on every tick, as it must.
+  for (int* descriptor : {&changes_, &retryTimer_, &folderWatch_}) {
+    if (*descriptor >= 0) ::close(*descriptor);
+    *descriptor = -1;
+  }
+}
+
+bool SimPort::changeAnnounced() {
+  if (changes_ < 0) return false;
+  bool fileAppeared = false;
+  alignas(inotify_event) char events[4096];
+  while (::read(folderWatch_, events, sizeof events) > 0) fileAppeared = true;
+  uint64_t expirations = 0;
+  const bool retryDue = ::read(retryTimer_, &expirations, sizeof expirations) == sizeof expirations;
+  if (fileAppeared) retriesLeft_ = kRetriesAfterAnnouncement;
+  return fileAppeared || retryDue;
+}
+
+void SimPort::retrySoon() {
+  if (changes_ < 0 || retriesLeft_ <= 0) return;
+  --retriesLeft_;
+  itimerspec once{};
+  once.it_value.tv_nsec = kRetryIntervalMs * 1000000L;
+  ::timerfd_settime(retryTimer_, 0, &once, nullptr);
 }
 
 int SimPort::connectToDevice() const {
@@ -90,13 +143,19 @@ int SimPort::connectToDevice() const {
 
 std::vector<DeviceListing> SimPort::enumerate() {
   const DeviceListing device{socketPath_, socketPath_};
+  // Drained on every pass, so the descriptor never stays readable under a listed device.
+  const bool announced = changeAnnounced();
   if (auto open = current_.lock()) {
     if (!open->failed()) return {device};
     current_.reset();
   }
   if (connectedDescriptor_ < 0) connectedDescriptor_ = connectToDevice();
-  if (connectedDescriptor_ < 0) return {};
-  return {device};
+  if (connectedDescriptor_ >= 0) {
+    retriesLeft_ = 0;
+    return {device};
+  }
+  if (announced) retrySoon();
+  return {};
 }
 
 std::shared_ptr<DeviceHandle> SimPort::open(const DeviceListing&, OpenFailure& failure) {

@@ -193,16 +193,19 @@ ListBuildResult BuildListRecords(const UserListTable& rows, const UserListForm& 
   return result;
 }
 
-QString RefusedRowText(const ListBuildResult& refused) {
-  QString reason;
-  switch (refused.reason) {
-    case RowRefusal::Number: reason = Texts::refusedNumber_str(); break;
-    case RowRefusal::ValidUntil: reason = Texts::refusedValidUntil_str(); break;
-    case RowRefusal::ValidFrom: reason = Texts::refusedValidFrom_str(); break;
-    case RowRefusal::RingCounter: reason = Texts::refusedRingCounter_str(); break;
-    case RowRefusal::RingCounterStatus: reason = Texts::refusedRingCounterStatus_str(); break;
+QString RowRefusalText(RowRefusal reason) {
+  switch (reason) {
+    case RowRefusal::Number: return Texts::refusedNumber_str();
+    case RowRefusal::ValidUntil: return Texts::refusedValidUntil_str();
+    case RowRefusal::ValidFrom: return Texts::refusedValidFrom_str();
+    case RowRefusal::RingCounter: return Texts::refusedRingCounter_str();
+    case RowRefusal::RingCounterStatus: return Texts::refusedRingCounterStatus_str();
   }
-  return Texts::userListRowRefused_str().arg(refused.refusedRow + 1).arg(reason);
+  return {};
+}
+
+QString RefusedRowText(const ListBuildResult& refused) {
+  return Texts::userListRowRefused_str().arg(refused.refusedRow + 1).arg(RowRefusalText(refused.reason));
 }
 
 ListTime ParseListTime(const ListTimeCells& cells) {

@@ -74,6 +74,8 @@ ListBuildResult BuildListRecords(const UserListTable& rows, const UserListForm& 
                                  const QString& bothText, bool dropPlus);
 // The message naming the refused row (as the table numbers it, from 1) and why.
 QString RefusedRowText(const ListBuildResult& refused);
+// Why, in words: "a valid-until time that is not a real date" and the like.
+QString RowRefusalText(RowRefusal reason);
 
 // A time's five cells as stored: all five empty is no time (-1); otherwise they must name a real
 // minute from 1970-01-01 00:00 to 2038-01-19 03:14 UTC with a four-digit year, or the time is

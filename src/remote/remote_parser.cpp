@@ -87,7 +87,8 @@ void RemoteParser::checkDiagnosticAnswer(const QByteArray& data) {
 // The replies known by how they begin.
 bool RemoteParser::parseStartForms(const QByteArray& data) {
   if (data.startsWith("EVENT:")) {
-    emit EventToPrint(QString::fromUtf8(valueAfter(data, 0, 6)));
+    // The event keeps its line end: the monitor adds none of its own.
+    emit EventToPrint(QString::fromUtf8(data.mid(6)));
     return true;
   }
   const QList<QByteArray> fields = withoutLineEnd(data).split(':');

@@ -38,7 +38,7 @@ bool exportEventMonitor(const QString& path) {
   RecordingPrompts shown;
   Form1 window;
   window.prepareFamilies();
-  window.communicatorPages->appendEvent(QString(6000, QLatin1Char('e')));
+  window.ShowMsgInLogWindow(QString(6000, QLatin1Char('e')));
   window.communicatorPages->askSavePath = [path] { return path; };
   window.button243_Click();
   return shown.texts.isEmpty();

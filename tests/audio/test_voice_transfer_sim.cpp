@@ -3,6 +3,8 @@
 // transfers against the device's voice flash.
 #include <gtest/gtest.h>
 
+#include <QStandardItemModel>
+
 #include "audio/voice_transfer.h"
 #include "families/panels/panel_pages.h"
 #include "sim/sim_voice.h"
@@ -175,6 +177,70 @@ TEST_F(VoiceSimTest, DeletingSendsTheFormOfTheSlotsHeader) {
   EXPECT_EQ(norvelSlot(0).view(), SlotView::Empty);
   EXPECT_EQ(norvelSlot(0).AudioExistsInDevice, 0);
   EXPECT_FALSE(window->AudiolistHidNorvel.contains("1"));
+}
+
+// The zones whose alarm or tamper voice is the message are named before it goes, and both voices
+// are "None" after it; the intro slot asks nothing.
+TEST_F(VoiceSimTest, DeletingAMessageInUseNamesItsZonesFirst) {
+  sim::VoiceFlashOptions voice;
+  voice.storedFrames = {{4, 30}, {16, 100}};
+  attachNorvel(14, voice);
+  window->OpeningUsbConfig();
+  NorvelZoneGrids& grids = window->panelPages->zoneGrids();
+  const auto addRow = [&](const char* table, const QStringList& cells) {
+    QList<QStandardItem*> items;
+    for (const QString& cell : cells) items << new QStandardItem(cell);
+    grids.model(QLatin1String(table))->appendRow(items);
+  };
+  // Zone, alarm voice, tamper voice (the wireless zones' grid has a number column first).
+  addRow("Table4", {"3", "5", "None"});
+  addRow("Table4", {"7", "5", "2"});
+  addRow("Table4", {"9", "None", "5"});
+  addRow("Table4", {"11", "2", "None"});
+  addRow("Table5", {"1", "W4", "5", "None"});
+  const auto cells = [&] {
+    QStringList found;
+    for (const char* table : {"Table4", "Table5"}) {
+      const QStandardItemModel* model = grids.model(QLatin1String(table));
+      for (int row = 0; row < model->rowCount(); ++row)
+        for (int column = model->columnCount() - 2; column < model->columnCount(); ++column)
+          found << model->item(row, column)->text();
+    }
+    return found;
+  };
+  const QStringList before = cells();
+  const QString question = "Specified audio track is used for the following zones: 3, 7, 9, W4. \n\n"
+                           "Proceed? [Audio track will be disabled]";
+  prompts.confirmAnswer = false;
+  norvelSlot(4).deleteClicked();
+  EXPECT_EQ(prompts.texts, QStringList{question});
+  EXPECT_EQ(prompts.captions, QStringList{"Information"});
+  settle(100);
+  EXPECT_TRUE(voiceCommands("datawr:").isEmpty());
+  EXPECT_EQ(cells(), before);
+
+  prompts.confirmAnswer = true;
+  norvelSlot(4).deleteClicked();
+  ASSERT_TRUE(waitFor([&] { return usb().statusCode == 48; }));
+  EXPECT_EQ(cells(), (QStringList{"None", "None", "None", "2", "None", "None", "2", "None", "None", "None"}));
+  EXPECT_FALSE(window->AudiolistHidNorvel.contains("5"));
+
+  prompts.texts.clear();
+  center(kNorvel)->introSlot().deleteClicked();
+  ASSERT_TRUE(waitFor([&] { return center(kNorvel)->introSlot().AudioExistsInDevice == 0; }));
+  EXPECT_TRUE(prompts.texts.isEmpty());
+  EXPECT_EQ(voiceCommands("datawr:").last(), QStringLiteral("datawr:3,%1,0,3,FFFF00").arg(kNorvelIntro));
+}
+
+// A confirmed write adds its number to the choices, the list kept in text order.
+TEST_F(VoiceSimTest, AConfirmedWriteAddsItsNumberToTheChoices) {
+  sim::VoiceFlashOptions voice;
+  voice.storedFrames = {{0, 300}, {2, 10}, {9, 1}};
+  attachNorvel(12, voice);
+  norvelSlot(1).loadMessage(message(20), QStringLiteral("/tmp/two.wav"));
+  norvelSlot(1).WriteAudioToDevice();
+  ASSERT_TRUE(waitFor([&] { return usb().statusCode == 47; }, 20000)) << usb().statusCode;
+  EXPECT_EQ(window->panelPages->zoneGrids().voiceChoices(), (QStringList{"None", "1", "10", "2", "3"}));
 }
 
 TEST_F(VoiceSimTest, AJeltrasSlotsCarryTheTwoByteHeader) {

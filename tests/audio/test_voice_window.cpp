@@ -2,8 +2,13 @@
 // the model's host tab control while shown, one row a slot, and each view's icons.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QEnterEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QThread>
 #include <QToolButton>
 
 #include "audio_ui/audio_window.h"
@@ -122,6 +127,104 @@ TEST_F(VoiceWindowTest, EachViewShowsItsIcons) {
   slot.UploadDeleteMIC();
   EXPECT_EQ(row.fileBoxText(), "Audio_No5.wav");
   EXPECT_EQ(PicturesListForAudio().size(), 11);
+}
+
+// Where each control of a row sits, the icons of the stored view placed from x = 295, 5 px apart.
+TEST_F(VoiceWindowTest, ARowLaysOutItsControlsWhereTheyBelong) {
+  window->ShowAudioWindow(kUsbConnection, 14);
+  AudioSlotRow& row = pagesOf(14).row(3);
+  pagesOf(14).center().slot(2).UploadDeleteMIC();
+  EXPECT_EQ(row.size(), QSize(725, 40));
+  const std::pair<const char*, QRect> places[] = {
+      {"captionLabel", {0, 8, 100, 13}},     {"browseButton", {105, 5, 30, 20}},
+      {"fileBox", {140, 5, 150, 20}},        {"deletePic", {295, 5, 22, 22}},
+      {"uploadAudioPic", {322, 5, 22, 22}},  {"openRecorderPic", {349, 5, 22, 22}},
+      {"recorderBox", {450, 0, 270, 40}},    {"startPic", {10, 15, 22, 22}},
+      {"stopPic", {37, 15, 22, 22}},         {"playPic", {64, 15, 22, 22}},
+      {"saveAsPic", {91, 15, 22, 22}},       {"recorderStatus", {125, 13, 140, 20}},
+  };
+  for (const auto& [name, place] : places) {
+    const QWidget* control = row.findChild<QWidget*>(QLatin1String(name));
+    ASSERT_NE(control, nullptr) << name;
+    EXPECT_EQ(control->geometry(), place) << name;
+  }
+  EXPECT_EQ(row.findChild<QWidget*>("statusLabel")->x(), 376);
+  EXPECT_TRUE(row.findChild<QLineEdit*>("fileBox")->isReadOnly());
+  EXPECT_EQ(row.findChild<QLabel*>("captionLabel")->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+  EXPECT_EQ(row.findChild<QLabel*>("captionLabel")->text(), "Audio No.3:");
+}
+
+// The mouse over a row, or over a page, gives the keyboard focus to a row there, so the wheel
+// scrolls that page.
+TEST_F(VoiceWindowTest, TheMouseOverARowOrAPageFocusesARowThere) {
+  const auto hover = [](QWidget& widget) {
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(&widget, &enter);
+  };
+  const auto focused = [](const AudioSlotRow& row) { return row.window()->focusWidget() == &row; };
+  window->ShowAudioWindow(kUsbConnection, 14);
+  AudioWindow& norvel = pagesOf(14);
+  hover(norvel.row(5));
+  EXPECT_TRUE(focused(norvel.row(5)));
+  hover(norvel.page(0));
+  EXPECT_TRUE(focused(norvel.row(0)));  // the intro row, shown at the top
+  window->LoadedConfigToAudioWindow(kUsbConnection, 14, false);
+  hover(norvel.row(5));
+  hover(norvel.page(0));
+  EXPECT_TRUE(focused(norvel.row(1)));  // slot 0, the intro hidden
+
+  window->ShowAudioWindow(kUsbConnection, 9);
+  AudioWindow& jeltra = pagesOf(9);
+  struct Case {
+    int page;
+    int row;  // slot 0 on "Alarm Event", slot 1 on "Restore Event"
+  };
+  for (const Case c : {Case{0, 1}, Case{1, 2}}) {
+    hover(jeltra.row(8));
+    hover(jeltra.page(c.page));
+    EXPECT_TRUE(focused(jeltra.row(c.row))) << c.page;
+  }
+}
+
+// A view asked for from another thread is drawn on the window's, and the caller goes on only once
+// it is shown.
+TEST_F(VoiceWindowTest, AViewCalledOffTheWindowThreadRunsOnIt) {
+  window->ShowAudioWindow(kUsbConnection, 14);
+  AudioWindow& pages = pagesOf(14);
+  AudioFileControl& slot = pages.center().slot(6);
+  AudioSlotRow& row = pages.row(7);
+  QList<QThread*> drawnOn;
+  QObject::connect(&slot, &AudioFileControl::viewChanged, &slot, [&] { drawnOn << QThread::currentThread(); },
+                   Qt::DirectConnection);
+  struct Case {
+    std::function<void()> show;
+    SlotView view;
+    QStringList icons;
+  };
+  const Case cases[] = {
+      {[&] { slot.HideAudioControls("Audio File corrupted. Try to upload new one."); }, SlotView::Error,
+       {"openRecorderPic", "warningPic"}},
+      {[&] { slot.NofileMIC(); }, SlotView::Empty, {"noRecordPic", "openRecorderPic"}},
+      {[&] { slot.UploadDeleteMIC(); }, SlotView::Stored, {"deletePic", "uploadAudioPic", "openRecorderPic"}},
+      {[&] { slot.ListenDeleteMIC("Audio_No7.wav"); }, SlotView::Listen, {"listenPic", "deletePic", "openRecorderPic"}},
+      {[&] { slot.UploadedWAVfromFile(false); }, SlotView::WrongFile, {"warningPic", "openRecorderPic"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.icons.join(' ').toStdString());
+    drawnOn.clear();
+    std::optional<SlotView> viewWhenDone;
+    std::unique_ptr<QThread> caller(QThread::create([&] {
+      c.show();
+      viewWhenDone = slot.view();
+    }));
+    caller->start();
+    ASSERT_TRUE(waitFor([&] { return caller->isFinished(); }));
+    caller->wait();
+    EXPECT_EQ(drawnOn, QList<QThread*>{qApp->thread()});
+    EXPECT_EQ(viewWhenDone, c.view);
+    EXPECT_EQ(row.shownIcons(), c.icons);
+  }
+  EXPECT_EQ(row.fileBoxText(), "Audio_No7.wav");
 }
 
 // The message of a slot being written cannot be replaced: its "..." and Save As wait; another

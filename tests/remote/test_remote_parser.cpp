@@ -71,7 +71,7 @@ TEST_P(RemoteReplyFormsTest, RaisesTheEventsOfTheReply) {
 INSTANTIATE_TEST_SUITE_P(
     Forms, RemoteReplyFormsTest,
     ::testing::Values(
-        ReplyCase{"Event", "EVENT:Zone 3: alarm\r\n", {"event Zone 3: alarm"}},
+        ReplyCase{"Event", "EVENT:Zone 3: alarm\r\n", {"event Zone 3: alarm\r\n"}},
         ReplyCase{"DatabaseInfo", "DATABASEINFO:3:52:1000\r\n", {"database info 1 52 1000"}},
         ReplyCase{"DatabaseInfoWithoutPackets", "DATABASEINFO:0:56:500", {"database info 0 56 500"}},
         ReplyCase{"DatabaseInfoShort", "DATABASEINFO:3:52\r\n", {}},

@@ -78,10 +78,9 @@ KeywordTable Communicators::keywords(int deviceType) {
   const char* modelWord = deviceType == kWendo ? "WENDO V" : "ZELKO V";
   return {
       {kEventMonitorWord,
+       // The line keeps its own line end: the monitor adds none.
        [this](const FamilyReply& r) {
-         QByteArray line = r.bytes.mid(r.bytes.indexOf(':') + 1);
-         while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
-         host_.ShowMsgInLogWindow(QString::fromLatin1(line));
+         host_.ShowMsgInLogWindow(QString::fromLatin1(r.bytes.mid(r.bytes.indexOf(':') + 1)));
        },
        startsWith(kEventMonitorWord)},
       {kLogSizeWord, [this](const FamilyReply& r) { logAnnounced(r); }, startsWith(kLogSizeWord)},

@@ -1,5 +1,6 @@
 #include "families/communicators/communicator_pages.h"
 
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QPushButton>
 #include <QTextEdit>
@@ -29,7 +30,10 @@ CommunicatorPageSet::CommunicatorPageSet(QWidget* parent) : QTabWidget(parent) {
   saveAs->setObjectName(QStringLiteral("button243"));
   auto* clear = new QPushButton(tr("Clear Log"));
   clear->setObjectName(QStringLiteral("button244"));
+  saveAutomatically_ = new QCheckBox(tr("Save New Records to File automatically"));
+  saveAutomatically_->setObjectName(QStringLiteral("saveNewRecordsAutomatically"));
   layout->addWidget(eventMonitor_);
+  layout->addWidget(saveAutomatically_);
   layout->addWidget(saveAs);
   layout->addWidget(clear);
   connect(saveAs, &QPushButton::clicked, this, &CommunicatorPageSet::button243_Click);
@@ -66,8 +70,6 @@ void CommunicatorPageSet::showModel(Model model, bool eventsLogShown) {
   if (eventsLogShown) addTab(eventsLog_, tr("Events Log"));
   setCurrentIndex(0);
 }
-
-void CommunicatorPageSet::appendEvent(const QString& line) { eventMonitor_->append(line); }
 
 void CommunicatorPageSet::button243_Click() {
   if (eventMonitor_->toPlainText().isEmpty()) {

@@ -8,6 +8,7 @@
 #include "families/kit/live_status_tabs.h"
 #include "families/kit/summary_page.h"
 
+class QCheckBox;
 class QPushButton;
 class QTextEdit;
 
@@ -26,13 +27,13 @@ class CommunicatorPageSet : public QTabWidget {
   void showModel(Model model, bool eventsLogShown);
   SummaryPage& summary(Model model);
   QTextEdit& eventMonitor() { return *eventMonitor_; }
+  // "Save New Records to File automatically".
+  QCheckBox& saveAutomaticallyBox() { return *saveAutomatically_; }
   QWidget& eventsLogTab() { return *eventsLog_; }
   QPushButton& setComButton() { return *setCom_; }
   // The Zelko's live-status tabs show these values (the shown connection's).
   void showLive(const LiveValues& values);
   LanSettingsTab& lanSettings() const { return *lan_; }
-  // Appends one line the device passed on to the event monitor box.
-  void appendEvent(const QString& line);
 
   // "Save As...": the box's content as an RTF file; "Log is empty." when there is nothing.
   void button243_Click();
@@ -53,6 +54,7 @@ class CommunicatorPageSet : public QTabWidget {
   SummaryPage* zelko_;
   QWidget* eventsLog_;
   QTextEdit* eventMonitor_;
+  QCheckBox* saveAutomatically_;
   QPushButton* setCom_;
   // "System" > "Advanced" > "Voice Calls Settings", "System Parameters" and "LAN Settings".
   void addZelkoLivePages();

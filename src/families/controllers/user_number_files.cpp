@@ -154,6 +154,7 @@ void UserNumberList::loadSimpleList(const QList<QStringList>& lines) {
 void UserNumberList::loadExtendedList(const QList<QStringList>& lines) {
   PrepareDatabaseTable(true);
   UserListTable list;
+  QStringList refused;
   const bool dunvi = shown().pageType == DeviceDunvi;
   for (qsizetype i = 1; i < lines.size(); ++i) {
     const QStringList& fields = lines[i];
@@ -164,7 +165,14 @@ void UserNumberList::loadExtendedList(const QList<QStringList>& lines) {
     }
     if (stopAtCapacity(int(list.size()))) break;
     if (field(fields, 2).isEmpty()) continue;
-    list.push_back(extendedRowFrom(fields, dunvi, validFromShown()));
+    // A line whose record could never be written is named, not loaded; the others are.
+    const UserListRow row = extendedRowFrom(fields, dunvi, validFromShown());
+    const ListBuildResult check = BuildListRecords({row}, form(), Texts::both_str(), host_.plusPrefixShown());
+    if (check.ok()) list.push_back(row);
+    else refused << QStringLiteral("%1: %2").arg(i).arg(RowRefusalText(check.reason));
   }
   showRows(list);
+  if (!refused.isEmpty())
+    prompts().showMessage(Texts::UserLinesRefused_str() + QLatin1Char('\n') + refused.join(QLatin1Char('\n')),
+                          QStringLiteral("Warning"), Prompts::Icon::Warning);
 }

@@ -6,6 +6,8 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include "texts/texts.h"
+
 namespace {
 constexpr int kBytesPerLine = 16;
 
@@ -33,6 +35,9 @@ QString hexView(const uint8_t* bytes, int32_t size) {
 
 SummaryPage::SummaryPage(const QString& objectName, QWidget* parent) : QWidget(parent) {
   setObjectName(objectName);
+  origin_ = namedLabel("summaryOrigin", this);
+  origin_->setWordWrap(true);
+  origin_->hide();
   auto* form = new QFormLayout;
   model_ = namedLabel("summaryModel", this);
   firmware_ = namedLabel("summaryFirmware", this);
@@ -48,6 +53,7 @@ SummaryPage::SummaryPage(const QString& objectName, QWidget* parent) : QWidget(p
   hex_->setLineWrapMode(QPlainTextEdit::NoWrap);
   hex_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   auto* column = new QVBoxLayout(this);
+  column->addWidget(origin_);
   column->addLayout(form);
   column->addWidget(hex_, 1);
 }
@@ -60,11 +66,21 @@ void SummaryPage::showImage(const QString& model, const ConnectionRecord& record
   layout_->setText(QString::number(image.layoutIndex));
   size_->setText(tr("%1 bytes").arg(size));
   hex_->setPlainText(hexView(image.image, size));
+  markFromPreviousDevice(false);
 }
+
+void SummaryPage::markFromPreviousDevice(bool marked) {
+  const bool shown = marked && !model_->text().isEmpty();
+  if (shown) origin_->setText(Texts::imageOfPreviousDevice_str());
+  origin_->setVisible(shown);
+}
+
+bool SummaryPage::markedFromPreviousDevice() const { return !origin_->isHidden(); }
 
 void SummaryPage::clear() {
   for (QLabel* label : {model_, firmware_, layout_, size_}) label->clear();
   hex_->clear();
+  origin_->hide();
 }
 
 QString SummaryPage::modelText() const { return model_->text(); }

@@ -20,8 +20,13 @@ class SummaryPage : public QWidget {
  public:
   explicit SummaryPage(const QString& objectName, QWidget* parent = nullptr);
 
+  // Shows an image as the connected device's own; a mark set before is taken off.
   void showImage(const QString& model, const ConnectionRecord& record, const RawImageRecord& image);
   void clear();
+  // Says, above the image, that it came from a device that is no longer the connected one. A
+  // page that shows no image is never marked.
+  void markFromPreviousDevice(bool marked);
+  bool markedFromPreviousDevice() const;
 
   QString modelText() const;
   QString firmwareText() const;
@@ -30,6 +35,7 @@ class SummaryPage : public QWidget {
   QString hexText() const;
 
  private:
+  QLabel* origin_;
   QLabel* model_;
   QLabel* firmware_;
   QLabel* layout_;

@@ -142,6 +142,18 @@ void IndicationManagement::set_DeviceTime(const QString& text) {
   headerUi_->deviceTimeLabel->setVisible(!text.isEmpty());
 }
 
+void IndicationManagement::forgetUsbDevice() {
+  set_StartPageUsbDevName(kNoValue);
+  set_StartPageUsbDevFw(kNoValue);
+  set_HeaderDevName(kNoValue);
+  set_HeaderDevFw(kNoValue);
+  StartPageUsbStateMsg(QString());
+  IsUsbWarning(false);
+  IsUsbConfigAvailable(false);
+  IsUsbProgressBar(false);
+  set_DeviceTime(QString());
+}
+
 void IndicationManagement::StartPageUsbStateMsg(const QString& text) {
   panelsUi_->usbStateMsgLabel->setText(text);
 }

@@ -51,6 +51,9 @@ class IndicationManagement : public QObject {
   QString headerDeviceName() const;
   QString headerDeviceFirmware() const;
 
+  // Everything the USB panel and the header show of a device, back to what they show before one
+  // is identified: its name and firmware, status line, warning, offer, progress and time.
+  void forgetUsbDevice();
   void StartPageUsbStateMsg(const QString& text);
   void StartPageRemoteStateMsg(const QString& text);
   void IsUsbWarning(bool shown);

@@ -2,7 +2,9 @@
 // buttons, the window lists and the Wendo encoder.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTextEdit>
 
 #include <memory>
@@ -115,19 +117,29 @@ class CommunicatorWindowTest : public ProgramFolderTest {
   std::unique_ptr<Form1> window;
 };
 
+// Each line is shown after its time, whole, with the line end it came with; ticked, the box
+// also adds it to the day's file.
 TEST_F(CommunicatorWindowTest, EventLinesBeginningDbGoToTheEventMonitor) {
   window->HidDataParserWendo("DB:12:Alarm zone 3\r\n");
   window->HidDataParserWendo("x DB:not at the start\r\n");
   window->record(kUsbConnection).deviceType = Communicators::kZelko;
+  window->communicatorPages->saveAutomaticallyBox().setChecked(true);
   window->HidDataParserWendo("DB:Restore\r\n");
-  EXPECT_EQ(monitor(), QStringLiteral("12:Alarm zone 3\nRestore"));
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d->   12:Alarm zone 3\n\\d\\d:\\d\\d:\\d\\d->   Restore\n$"))
+                  .match(monitor())
+                  .hasMatch())
+      << monitor().toStdString();
+  QFile day(EventMonitor::dailyFileName(QDate::currentDate()));
+  ASSERT_TRUE(day.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d:   Restore\r\n$"))
+                  .match(QString::fromUtf8(day.readAll()))
+                  .hasMatch());
 }
 
 TEST_F(CommunicatorWindowTest, SaveAsWritesTheBoxAsRtfAndClearEmptiesIt) {
   window->button243_Click();
   EXPECT_EQ(prompts.texts, QStringList{QStringLiteral("Log is empty.")});
-  window->HidDataParserWendo("DB:Alarm {zone} 3\\4\r\n");
-  window->HidDataParserWendo("DB:Arm\r\n");
+  window->communicatorPages->eventMonitor().setPlainText(QStringLiteral("Alarm {zone} 3\\4\nArm"));
   window->communicatorPages->askSavePath = [this] { return path(QStringLiteral("events.rtf")); };
   window->button243_Click();
   EXPECT_EQ(readFile(QStringLiteral("events.rtf")),

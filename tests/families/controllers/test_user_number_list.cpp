@@ -139,6 +139,74 @@ TEST_F(UserNumberListTest, ACablePulledMidWriteAbortsTheUploadAndReleasesThePage
   EXPECT_FALSE(list().WriteUserDataTimer.isActive());
 }
 
+// "Load from device" over HID: the device's file comes back into the rows, the valid-until
+// times logged as the device keeps them.
+struct HidReadCase {
+  const char* name;
+  int layoutIndex;
+  int recordSize;
+  QByteArray file;
+  UserListRow row;     // the first row's cells
+  const char* logged;  // the "number_delete_time:" line, or nullptr for none
+};
+
+class UserListHidRead : public UserListWindowTest, public ::testing::WithParamInterface<HidReadCase> {};
+
+TEST_P(UserListHidRead, TheRowHoldsTheRecordAndItsTimeIsLogged) {
+  const HidReadCase& c = GetParam();
+  sim::Options options;
+  options.model = "Dunvi";
+  options.layoutIndex = c.layoutIndex;
+  options.versionTables = path("Resources/versions.dat");
+  options.imageSize = 2500;
+  options.password = "8517";
+  options.userListRecordSize = c.recordSize;
+  options.userList = c.file;
+  options.userListCapacity = 40;
+  window->FirstPassHID = "8517";
+  attach(options);
+  ASSERT_TRUE(waitFor([&] { return usb().statusCode == 4; }));
+  window->dunvi_page();
+  ASSERT_EQ(window->DuombazesIrasoDydis, c.recordSize);
+  usb().statusCode = 0;
+  window->button37_Click();
+  ASSERT_TRUE(waitFor([&] { return usb().statusCode == 23; })) << server->replies().join('|').toStdString();
+  ASSERT_EQ(rows().size(), 1u);
+  UserListRow expected = c.row;
+  expected.removeMarked = false;
+  EXPECT_EQ(rows()[0], expected);
+  EXPECT_EQ(list().MaxRecordsForDatabase, 40);  // the capacity the file information gives
+  const QByteArray log = readFile("Log Files/Errors/" + QFileInfo(ErrorLog::fileNameFor(QDate::currentDate())).fileName());
+  if (c.logged) EXPECT_TRUE(log.contains(c.logged)) << log.toStdString();
+  else EXPECT_FALSE(log.contains("number_delete_time:")) << log.toStdString();
+}
+
+UserListRow withoutTimes(UserListRow row) {
+  row.validUntil = {};
+  return row;
+}
+sim::records::UserFields neverExpiring() {
+  sim::records::UserFields fields = sampleListFields();
+  fields.validUntil = -1;
+  return fields;
+}
+UserListRow numberOnly(const QString& number) {
+  UserListRow row;
+  row.number = number;
+  return row;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, UserListHidRead,
+    ::testing::Values(HidReadCase{"AWholeUser", 2, 52, asByteArray(sim::records::userRecord52(sampleListFields(), true)),
+                                  sampleListRow(), "number_delete_time:0:1773585000"},
+                      HidReadCase{"NoExpiryLeavesItsCellsEmpty", 2, 52,
+                                  asByteArray(sim::records::userRecord52(neverExpiring(), true)),
+                                  withoutTimes(sampleListRow()), nullptr},
+                      HidReadCase{"FifteenDigitsComeBackWhole", 1, 16, QByteArray("370600123456789\0", 16),
+                                  numberOnly("370600123456789"), nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(UserNumberListTest, AnEmptyListIsClearedOnlyWhenTheUserAgrees) {
   attachDunvi();
   fill({});
@@ -233,6 +301,20 @@ TEST_F(UserListFileTest, ALineOfTwentyFieldsIsSkippedAndLogged) {
   EXPECT_EQ(rows()[0].number, "37060012340");
   const QByteArray log = readFile("Log Files/Errors/" + QFileInfo(ErrorLog::fileNameFor(QDate::currentDate())).fileName());
   EXPECT_TRUE(log.contains("Loading database from file: corrupted record no.2 [20]")) << log.toStdString();
+}
+
+TEST_F(UserListFileTest, LinesThatCouldNeverBeWrittenAreNamedTogetherAndTheRestLoaded) {
+  showController(DeviceFeskal, 4, 52, false, false);
+  writeFile("users.csv", extendedFile(1, "Ona;37060000002;1;0;0;0;0;0;0;0;0;2024;02;30;10;05;;\r\n"
+                                         "Ona;3706a;1;0;0;0;0;0;0;0;0;;;;;;;\r\n"
+                                         "Ona;37060000004;1;0;0;0;0;0;0;0;0;24;02;10;10;05;;\r\n"));
+  list().button106_Click();
+  ASSERT_EQ(rows().size(), 1u);
+  EXPECT_EQ(rows()[0].number, "37060012340");
+  EXPECT_EQ(prompts.texts, QStringList{"These lines of the file were not loaded:\n"
+                                       "2: a valid-until time that is not a real date\n"
+                                       "3: a telephone number that is not digits or is too long\n"
+                                       "4: a valid-until time that is not a real date"});
 }
 
 // Which linked device takes which list.
