@@ -65,6 +65,7 @@
 #include "core/settings_files.h"
 
 class AdminPanel;
+class ImageFilesPage;
 class DevicePort;
 class FwUpdateManager;
 class HIDControl;
@@ -124,6 +125,8 @@ class Form1 : public QMainWindow {
   void select_page();
   // The start page's open actions.
   void OpeningUsbComManagement();
+  // A device drive the system lists but nothing has mounted: the start page says so.
+  void showUnmountedDrive();
   void OpeningUsbConfig();
   void OpeningRemoteConfig();
   void OpeningRemoteManagement();
@@ -560,7 +563,9 @@ class Form1 : public QMainWindow {
   void button56_Click(int server);
   // The model's Contact ID tabs after its other tabs (the PIR units, the Jeltra and the Kembro).
   void appendContactIdTabs(int deviceType, std::vector<UnitPageSet::Tab>& tabs);
-  void addPanelContactIdTabs();
+  // The panels' Contact ID tabs and their image files page.
+  void addPanelLogPages();
+  ImageFilesPage* imageFilesPage = nullptr;  // on the panel page set
 
   // ---- the device clock
   void openClockSettings();  // the Date / Time window, modeless

@@ -1,9 +1,11 @@
+#include <QScreen>
 #include <QStatusBar>
 
 #include "app/form1.h"
 #include "texts/texts.h"
 #include "ui/shell/hid_manager_window.h"
 #include "ui/shell/indication_management.h"
+#include "ui/shell/window_placement.h"
 #include "core/error_log.h"
 #include "link/command_layer.h"
 #include "link/hid_control.h"
@@ -136,6 +138,10 @@ void Form1::OpenManagerWindow() {
   usbLogWindow = new HidManagerWindow(this);
   RenewHIDManagerText();
   usbLogWindow->show();
+  // Beside the main window, so the log never hides the pages it reports on; placed once shown,
+  // when its layout has given it its size.
+  if (const QScreen* shown = screen())
+    usbLogWindow->move(besideWindow(frameGeometry(), usbLogWindow->frameGeometry().size(), shown->availableGeometry()));
   usbLogWindow->LogEntrie(QStringLiteral("clear"));  // a new window starts empty
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/form1.h"
 #include "families/kit/event_log_tab.h"
+#include "families/panels/image_files_page.h"
 #include "families/panels/panel_pages.h"
 #include "link/identification.h"
 #include "records/device_files.h"
@@ -64,6 +65,16 @@ class Form1::LogSide final : public DeviceFilesHost {
     return found == window_.controlsList.end() ? nullptr : qobject_cast<LogManagement*>(found->second);
   }
   void disposeLogReader() override { window_.disposeControl(LogReaderKey); }
+
+  void resetImageList() override {
+    if (window_.imageFilesPage) window_.imageFilesPage->resetList();
+  }
+  void addImageEntry(const QString& entry) override {
+    if (window_.imageFilesPage) window_.imageFilesPage->addEntry(entry);
+  }
+  void removeImageEntry(const QString& entry) override {
+    if (window_.imageFilesPage) window_.imageFilesPage->removeEntry(entry);
+  }
 
   int UDatabaseEnabled() const override { return window_.UDatabaseEnabled; }
   void UDatabaseMsgReceived(const QByteArray& data, int delay) override { window_.UDatabaseMsgReceived(data, delay); }
@@ -129,11 +140,18 @@ void Form1::appendContactIdTabs(int deviceType, std::vector<UnitPageSet::Tab>& t
     tabs.push_back({&contactIdGrids->tab(page, server), contactIdGrids->title(page, server)});
 }
 
-void Form1::addPanelContactIdTabs() {
+void Form1::addPanelLogPages() {
   using Page = ContactIdGrids::Page;
+  const std::vector<PanelPageSet::Panel> panels{PanelPageSet::Panel::Norvel, PanelPageSet::Panel::Mavrel};
   for (int server = 0; server < 3; ++server)
-    panelPages->addPage(&contactIdGrids->tab(Page::Panel, server), contactIdGrids->title(Page::Panel, server),
-                        {PanelPageSet::Panel::Norvel, PanelPageSet::Panel::Mavrel});
+    panelPages->addPage(&contactIdGrids->tab(Page::Panel, server), contactIdGrids->title(Page::Panel, server), panels);
+  imageFilesPage = new ImageFilesPage;
+  panelPages->addPage(imageFilesPage, Texts::translate(QStringLiteral("Image Files")), panels);
+  connect(imageFilesPage, &ImageFilesPage::refreshClicked, this, [this] { deviceFiles->ListExtFlash(); });
+  connect(imageFilesPage, &ImageFilesPage::readClicked, this,
+          [this] { deviceFiles->RfileFlash(imageFilesPage->selectedEntry()); });
+  connect(imageFilesPage, &ImageFilesPage::removeClicked, this,
+          [this] { deviceFiles->DfileFlash(imageFilesPage->selectedEntry()); });
 }
 
 LogSaving& Form1::logSaving() {

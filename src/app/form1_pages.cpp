@@ -21,6 +21,7 @@
 #include "ui/shell/control_helper.h"
 #include "ui/shell/indication_management.h"
 #include "ui/shell/main_window_shell.h"
+#include "ui/shell/widget_texts.h"
 #include "wizard/quick_start_guide.h"
 
 namespace {
@@ -125,12 +126,21 @@ void Form1::OpeningUsbComManagement() {
       ResetDeviceInfo(*buf99, kUsbConnection);
       RunConfigReadOldUSB();
     } else {
+      showUnmountedDrive();
       prompts().showMessage(Texts::CoNotSetMsg_str(), Texts::information_str(),
                             Prompts::Icon::Warning);
     }
   } catch (const std::exception& error) {
     ErrorToFile(error, "OpeningUsbComManagement");
   }
+}
+
+void Form1::showUnmountedDrive() {
+  IndicationManagement* page = startPage();
+  const QString drive = usbDrive.unmountedDeviceDrive();
+  if (!page || drive.isEmpty()) return;
+  page->StartPageUsbStateMsg(Texts::driveNotMounted_str().arg(drive));
+  page->IsUsbWarning(true);
 }
 
 void Form1::OpeningUsbConfig() {
@@ -299,6 +309,8 @@ void Form1::ShowModelPage(int pageType) {
   if (const auto entry = deviceEntryOf(pageType))
     if (QAction* item = shell->deviceEntry(*entry)) item->setChecked(true);
   CommandMeniu(pageType);
+  // Page sets are built after the texts are first loaded: they take the language when shown.
+  applyWidgetTexts(shell->pageSetArea());
   ShowHelpForm(0);
   ShowDiagnosticWindow();  // only the shown connection's window keeps its tab
   showLiveValues(SelectedDevicePage);

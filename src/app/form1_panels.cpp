@@ -114,7 +114,7 @@ void Form1::mavrel_pradiniai_nustatymai() {
   if (panelPages) return;
   panelPages = new PanelPageSet;
   placePageSet(panelPages);
-  addPanelContactIdTabs();
+  addPanelLogPages();
   QStringList choices{linkWindow.text("none_str", QStringLiteral("None"))};
   for (int slot = 1; slot <= kVoiceChoices; ++slot) choices << QString::number(slot);
   panelPages->zoneGrids().setVoiceChoices(choices);

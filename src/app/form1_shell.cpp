@@ -25,6 +25,7 @@
 #include "ui/shell/indication_management.h"
 #include "ui/shell/main_window_shell.h"
 #include "ui/shell/menu_items.h"
+#include "ui/shell/widget_texts.h"
 #include "wizard/quick_start_guide.h"
 
 namespace {
@@ -410,6 +411,7 @@ void Form1::applyShellTexts() {
   settingsTexts.released = Texts::released_str();
   settingsTexts.notReleased = Texts::notReleased_str();
   if (IndicationManagement* page = startPage()) page->UpdateText();
+  applyWidgetTexts(this);
   const QString notConnected = Texts::notConnected_str().toUpper();
   if (!linkWindow.usbLabelConnected) shell->usbStateLabel()->setText(notConnected);
   shell->remoteStateLabel()->setText(notConnected);

@@ -182,7 +182,7 @@ void Form1::LoadUDatabase(const QString& filename) {
 // The USB link's replies belong to the USB device's window, shown or not.
 void Form1::UDatabaseMsgReceived(const QByteArray& data, int delay) {
   try {
-    if (UDatabaseManagement* window = userDatabaseWindow(kUsbConnection, record(kUsbConnection).pageType))
+    if (UDatabaseManagement* window = userDatabaseWindow(kUsbConnection, record(kUsbConnection).deviceType))
       window->ParseMsg(data, delay);
   } catch (const std::exception& error) {
     ErrorToFile(error, "UDatabaseMsgReceived");

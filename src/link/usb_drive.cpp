@@ -77,34 +77,67 @@ std::vector<MountEntry> parseMountTable(const QByteArray& table) {
 SystemVolumeSource::SystemVolumeSource(QString mountTable, QString blockDevices)
     : mountTable_(std::move(mountTable)), blockDevices_(std::move(blockDevices)) {}
 
-std::vector<MountedVolume> SystemVolumeSource::volumes() const {
+namespace {
+// The name the block device folder has: "/dev/disk/by-label/X" reads as the node it stands for.
+QString blockName(const QString& device) {
+  const QString real = QFileInfo(device).canonicalFilePath();
+  return QFileInfo(real.isEmpty() ? device : real).fileName();
+}
+
+void sortByDevice(std::vector<MountedVolume>& volumes) {
+  std::sort(volumes.begin(), volumes.end(),
+            [](const MountedVolume& a, const MountedVolume& b) { return a.device < b.device; });
+}
+}  // namespace
+
+bool SystemVolumeSource::describeBlockDevice(const QString& device, MountedVolume& volume) const {
+  const QString block = QDir(blockDevices_).filePath(blockName(device));
+  if (!QFileInfo(block).isDir()) return false;
+  // A whole disk holds its own removable flag; a partition's is its disk's, one folder up.
+  const QString ownFlag = block + QStringLiteral("/removable");
+  const QString diskFlag = QFileInfo(block).canonicalFilePath() + QStringLiteral("/../removable");
+  volume.device = device;
+  volume.removable = QFileInfo::exists(ownFlag) ? flagIn(ownFlag) : flagIn(diskFlag);
+  volume.partitionLength = sectorsIn(block + QStringLiteral("/size")) * kSectorBytes;
+  return true;
+}
+
+std::vector<MountEntry> SystemVolumeSource::mountEntries() const {
   QFile table(mountTable_);
   if (!table.open(QIODevice::ReadOnly)) {
     ErrorToFile(QStringLiteral("The mount table %1 could not be read: %2").arg(mountTable_, table.errorString()));
     return {};
   }
+  return parseMountTable(table.readAll());
+}
+
+std::vector<MountedVolume> SystemVolumeSource::volumes() const {
   std::vector<MountedVolume> found;
-  for (const MountEntry& entry : parseMountTable(table.readAll())) {
+  for (const MountEntry& entry : mountEntries()) {
     if (!entry.device.startsWith(QStringLiteral("/dev/"))) continue;
     if (std::any_of(found.begin(), found.end(),
                     [&](const MountedVolume& v) { return v.device == entry.device; }))
       continue;
-    const QString real = QFileInfo(entry.device).canonicalFilePath();
-    const QString name = QFileInfo(real.isEmpty() ? entry.device : real).fileName();
-    const QString block = QDir(blockDevices_).filePath(name);
-    if (!QFileInfo(block).isDir()) continue;
-    // A whole disk holds its own removable flag; a partition's is its disk's, one folder up.
-    const QString ownFlag = block + QStringLiteral("/removable");
-    const QString diskFlag = QFileInfo(block).canonicalFilePath() + QStringLiteral("/../removable");
     MountedVolume volume;
-    volume.device = entry.device;
+    if (!describeBlockDevice(entry.device, volume)) continue;
     volume.mountPoint = entry.mountPoint;
-    volume.removable = QFileInfo::exists(ownFlag) ? flagIn(ownFlag) : flagIn(diskFlag);
-    volume.partitionLength = sectorsIn(block + QStringLiteral("/size")) * kSectorBytes;
     found.push_back(volume);
   }
-  std::sort(found.begin(), found.end(),
-            [](const MountedVolume& a, const MountedVolume& b) { return a.device < b.device; });
+  sortByDevice(found);
+  return found;
+}
+
+std::vector<MountedVolume> SystemVolumeSource::unmountedVolumes() const {
+  QStringList mounted;
+  for (const MountEntry& entry : mountEntries())
+    if (entry.device.startsWith(QStringLiteral("/dev/"))) mounted << blockName(entry.device);
+  std::vector<MountedVolume> found;
+  for (const QString& name : QDir(blockDevices_).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    MountedVolume volume;
+    if (mounted.contains(name) || !describeBlockDevice(QStringLiteral("/dev/") + name, volume)) continue;
+    found.push_back(volume);
+  }
+  sortByDevice(found);
   return found;
 }
 
@@ -143,6 +176,12 @@ int8_t UsbDriveLink::DiskCk(const ConnectionRecord& usb) {
     return 1;
   }
   return 0;
+}
+
+QString UsbDriveLink::unmountedDeviceDrive() const {
+  for (const MountedVolume& volume : source_->unmountedVolumes())
+    if (volume.removable && (hasLength(volume, kSmallDrive) || hasLength(volume, kLargeDrive))) return volume.device;
+  return {};
 }
 
 int32_t UsbDriveLink::IsOldUSBConnected(ConnectionRecord& usb) {

@@ -11,10 +11,10 @@
 
 #include "core/state_block.h"
 
-// A mounted volume as the system reports it.
+// A mounted volume as the system reports it (or an unmounted one, without its mount point).
 struct MountedVolume {
   QString device;         // "/dev/sdb1"
-  QString mountPoint;     // where its files are
+  QString mountPoint;     // where its files are; empty while not mounted
   bool removable = false;
   qint64 partitionLength = 0;  // bytes of the partition (or whole disk), not of its file system
 };
@@ -25,6 +25,14 @@ class VolumeSource {
   virtual ~VolumeSource() = default;
   // The mounted block-device volumes, in device name order, each device once.
   virtual std::vector<MountedVolume> volumes() const = 0;
+  // The block devices the system lists that nothing has mounted, in device name order.
+  virtual std::vector<MountedVolume> unmountedVolumes() const { return {}; }
+};
+
+// One line of a mount table: device and mount point, with "\040"-style escapes decoded.
+struct MountEntry {
+  QString device;
+  QString mountPoint;
 };
 
 // Linux: the mount table, and the block devices' removable flag and size in sectors of 512 bytes.
@@ -33,17 +41,17 @@ class SystemVolumeSource final : public VolumeSource {
   explicit SystemVolumeSource(QString mountTable = QStringLiteral("/proc/self/mounts"),
                               QString blockDevices = QStringLiteral("/sys/class/block"));
   std::vector<MountedVolume> volumes() const override;
+  std::vector<MountedVolume> unmountedVolumes() const override;
 
  private:
+  // The block device's removable flag and length; false when the system lists no such device.
+  bool describeBlockDevice(const QString& device, MountedVolume& volume) const;
+  std::vector<MountEntry> mountEntries() const;
+
   QString mountTable_;
   QString blockDevices_;
 };
 
-// One line of a mount table: device and mount point, with "\040"-style escapes decoded.
-struct MountEntry {
-  QString device;
-  QString mountPoint;
-};
 std::vector<MountEntry> parseMountTable(const QByteArray& table);
 
 // The older devices that show themselves as a tiny removable drive.
@@ -87,6 +95,9 @@ class UsbDriveLink {
   // the name as given when no such file is there.
   QString deviceFile(const QString& name) const;
   std::optional<QByteArray> readDeviceFile(const QString& name) const;
+  // The node of a removable drive of a device's size that the system lists but nothing has
+  // mounted, so its files cannot be reached; empty when there is none.
+  QString unmountedDeviceDrive() const;
   // Overwrites the file in place: the drive has no room for a second copy, and the device
   // watches its own file names. False when the file could not be written whole.
   bool writeDeviceFile(const QString& name, const QByteArray& content) const;

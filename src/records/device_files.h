@@ -35,6 +35,7 @@ class DeviceFilesHost {
   virtual void disposeLogReader() = 0;
 
   // The image list box.
+  virtual void resetImageList() {}
   virtual void addImageEntry(const QString& entry) { (void)entry; }
   virtual void removeImageEntry(const QString& entry) { (void)entry; }
 
@@ -81,6 +82,7 @@ class DeviceFiles {
   static constexpr int kEventWatchMs = 5000;
   static constexpr int kSizeWatchMs = 3000;
   static constexpr int kPieceWatchMs = 1000;
+  static constexpr int kImageWatchMs = 3000;
 
   DeviceFiles(DeviceFilesLink link, DeviceFilesHost& host);
 
@@ -93,6 +95,11 @@ class DeviceFiles {
   void button52_Click(int server);
   void button29_Click(int server);
   void button58_Click(int server);
+  // The panel page's image buttons: "Refresh" lists the images in the device's external flash,
+  // "Read Selected" reads one into a file the user names, "Remove Selected" deletes one.
+  void ListExtFlash();
+  void RfileFlash(const QString& entry);
+  void DfileFlash(const QString& entry);
 
   // Whether a reply holds one of the texts device file replies are recognised by.
   static bool passesGate(const QByteArray& reply);
@@ -114,6 +121,9 @@ class DeviceFiles {
   bool remoteShown() const { return host_.SelectedDevicePage() == kRemoteConnection; }
   const ConnectionRecord& shownRecord() const { return link_.block.connections[host_.SelectedDevicePage()]; }
   void unhandledCommand();
+  bool imageCommandAllowed() const;
+  // The file name of a selected image-list entry, or empty after telling why there is none.
+  QString imageNameOf(const QString& entry) const;
   bool sendWatched(const QByteArray& command, int action, int watchMs, bool lockPage);
   void failTransfer(bool database);
   UserDatabaseReplyRoute userDatabaseRoute();

@@ -176,6 +176,10 @@ int loadCount() { return store().loads; }
 QString named(const QString& name) {
   const auto translated = store().current.constFind(name);
   if (translated != store().current.constEnd()) return *translated;
+  return englishOf(name);
+}
+
+QString englishOf(const QString& name) {
   const auto found = definitions().constFind(name);
   return found == definitions().constEnd() ? QString() : found->english;
 }

@@ -60,6 +60,8 @@ inline QString status(int code) { return entry(Array::StatusStrings, code); }
 
 // A named text by its name; empty for an unknown name.
 QString named(const QString& name);
+// A text's English default by its name; empty for an unknown name.
+QString englishOf(const QString& name);
 // The active language's text of the text whose English default this is; the English itself
 // when no text has it. For code that holds a quoted English text rather than a text's name.
 QString translate(const QString& english);

@@ -150,6 +150,7 @@ TEST_F(UsersWindowTest, SaveToFileWritesTheRowsTheWindowShowsWhole) {
   full.validUntil = 1700000000;
   full.ringCounter = 25;
   full.ringCounterStatus = 7;
+  window->brelt_page();  // a simple list was shown before: the window's grid is shown whole all the same
   ASSERT_NO_FATAL_FAILURE(attachUsbDunvi({{0, record52(full)}, {2, record52(user("37060000003", "O;n\"a"))}}));
   ASSERT_NO_FATAL_FAILURE(readUsb());
   const QString file = path(QStringLiteral("users.csv"));

@@ -4,6 +4,8 @@
 // ID logs come as "EVDATA[n]:" lines on "geteventlog", or as 10-byte pieces of "events.log".
 #include "sim_device_files.h"
 
+#include <algorithm>
+
 #include "device_models.h"
 
 namespace sim {
@@ -20,6 +22,8 @@ constexpr int kEventRecord = 10;
 std::optional<QList<QByteArray>> DeviceFilesSim::handle(const QByteArray& command, const DeviceModel& model) {
   // The communicators and managed devices move their logs in ways of their own.
   if (model.family == Family::Communicator || model.family == Family::Managed) return std::nullopt;
+  if (model.family == Family::Panel)
+    if (auto replies = imageCommand(command)) return replies;
   if (command.startsWith("ropen:")) {
     QByteArray name = command.mid(6);
     if (name.contains(',')) name = name.mid(name.indexOf(',') + 1);
@@ -65,7 +69,38 @@ QList<QByteArray> DeviceFilesSim::openFile(const QByteArray& name) {
   return replies + pieces(content, options_.pieceSize);
 }
 
-QList<QByteArray> DeviceFilesSim::pieces(const QByteArray& content, int pieceSize) {
+// The images: "ListExtFlash" answered by one "FL<n>: <name>.jpg,<size>;" line an image and
+// "FLEND"; "RfileFlash:<name>.jpg" by "FR:" pieces and a last "FE:" piece; "DfileFlash:<name>.jpg"
+// by "DfileFlash:OK", or "DfileFlash:ERROR" for a name the flash does not hold.
+std::optional<QList<QByteArray>> DeviceFilesSim::imageCommand(const QByteArray& command) {
+  auto find = [this](const QByteArray& file) {
+    return std::find_if(options_.images.begin(), options_.images.end(),
+                        [&](const auto& image) { return image.first + ".jpg" == file; });
+  };
+  if (command == "ListExtFlash") {
+    QList<QByteArray> replies;
+    for (int i = 0; i < options_.images.size(); ++i)
+      replies << line("FL" + QByteArray::number(i + 1) + ": " + options_.images[i].first + ".jpg," +
+                      QByteArray::number(options_.images[i].second.size()) + ";");
+    return replies << line("FLEND");
+  }
+  if (command.startsWith("RfileFlash:")) {
+    if (faultIs(kImageSilent)) return QList<QByteArray>{};
+    const auto image = find(command.mid(11));
+    if (image == options_.images.end()) return QList<QByteArray>{line("File Not Found")};
+    return pieces(image->second, options_.pieceSize, "FR:", "FE:");
+  }
+  if (command.startsWith("DfileFlash:")) {
+    const auto image = find(command.mid(11));
+    if (image == options_.images.end()) return QList<QByteArray>{line("DfileFlash:ERROR")};
+    options_.images.erase(image);
+    return QList<QByteArray>{line("DfileFlash:OK")};
+  }
+  return std::nullopt;
+}
+
+QList<QByteArray> DeviceFilesSim::pieces(const QByteArray& content, int pieceSize, const QByteArray& key,
+                                         const QByteArray& lastKey) {
   QList<QByteArray> replies;
   const int count = int((content.size() + pieceSize - 1) / pieceSize);
   for (int i = 0; i < count; ++i) {
@@ -78,8 +113,7 @@ QList<QByteArray> DeviceFilesSim::pieces(const QByteArray& content, int pieceSiz
       if (faultIs(kFilesPastEndOffset)) offset = content.size() + 100;
       if (faultIs(kFilesShortHex)) hex.truncate(hex.size() / 2);
     }
-    const QByteArray key = i + 1 == count ? "rfe:" : "rfd:";
-    replies << line(key + QByteArray::number(offset) + ':' + QByteArray::number(bytes.size()) + ':' + hex);
+    replies << line((i + 1 == count ? lastKey : key) + QByteArray::number(offset) + ':' + QByteArray::number(bytes.size()) + ':' + hex);
   }
   return replies;
 }

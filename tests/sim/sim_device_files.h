@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPair>
 #include <QString>
 
 #include <array>
@@ -21,6 +22,7 @@ inline constexpr char kFilesShortHex[] = "short-hex";           // piece faultPi
 inline constexpr char kEventsNegative[] = "evdata-negative";    // a record numbered -1 sent first
 inline constexpr char kEvents100[] = "evdata-100";              // a record numbered 100 sent first
 inline constexpr char kEventsLong[] = "evdata-12-bytes";        // record 0 carries 12 bytes
+inline constexpr char kImageSilent[] = "image-silent";          // "RfileFlash:" gets no answer
 
 // The files a device keeps and how it serves them.
 struct DeviceFilesOptions {
@@ -29,6 +31,8 @@ struct DeviceFilesOptions {
   int pieceSize = 32;    // bytes an "rfd:" piece carries
   std::array<QByteArray, 3> eventLogs;  // the Contact ID logs of servers 1 to 3 (1,000 bytes each)
   int eventServers = 1;  // servers "geteventlog" reports
+  // Panels: the camera images of the external flash, by name (without ".jpg"), with their bytes.
+  QList<QPair<QByteArray, QByteArray>> images;
   QString fault;
   int faultPiece = 0;
 };
@@ -43,7 +47,9 @@ class DeviceFilesSim {
 
  private:
   QList<QByteArray> openFile(const QByteArray& name);
-  QList<QByteArray> pieces(const QByteArray& content, int pieceSize);
+  QList<QByteArray> pieces(const QByteArray& content, int pieceSize, const QByteArray& key = "rfd:",
+                           const QByteArray& lastKey = "rfe:");
+  std::optional<QList<QByteArray>> imageCommand(const QByteArray& command);
   QList<QByteArray> eventRecords(int server);
   bool faultIs(const char* name) const { return options_.fault == QLatin1String(name); }
 

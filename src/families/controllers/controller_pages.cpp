@@ -62,6 +62,9 @@ QPushButton* UsersPage::saveToDeviceButton() const { return ui_->button36; }
 
 void UsersPage::showGrid(UserGridModel* model) {
   ui_->dataGridView1->setModel(model);
+  // The table's own columns, whatever layout the grid showed before; the older list then picks
+  // its layout.
+  for (int column = 0; column < UserGrid::kColumnCount; ++column) ui_->dataGridView1->setColumnHidden(column, false);
   for (const int column : kNeverShown) ui_->dataGridView1->setColumnHidden(column, true);
   for (int column = UserGrid::StartTimeYear; column < UserGrid::kColumnCount; ++column)
     ui_->dataGridView1->setColumnHidden(column, !switches_.UdatabaseModified);

@@ -102,8 +102,7 @@ void FollowUpChains::noReply() {
                                    "Failed to read/write data to device: Device is not responding."),
                         host_.text("error_str", "Error"), Prompts::Icon::Error);
   link_.usb().setStatus(StatusCode::NothingToReport);
-  const int action = link_.state().FlagReadOrWrite;
-  if ((action == HidAction::ReadLog || action == HidAction::ReadUserData) && host_.disposeLogReader)
-    host_.disposeLogReader();
+  // Whatever was being read, nothing of it may reach the next transfer.
+  if (host_.disposeLogReader) host_.disposeLogReader();
   if (afterNoReply_) afterNoReply_();
 }

@@ -52,6 +52,7 @@ SummaryPage::SummaryPage(const QString& objectName, QWidget* parent) : QWidget(p
   hex_->setReadOnly(true);
   hex_->setLineWrapMode(QPlainTextEdit::NoWrap);
   hex_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  hex_->setPlaceholderText(Texts::configurationWaiting_str());
   auto* column = new QVBoxLayout(this);
   column->addWidget(origin_);
   column->addLayout(form);

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
@@ -15,19 +16,23 @@
 
 const std::vector<NorvelZoneGrids::Grid>& NorvelZoneGrids::grids() {
   static const std::vector<Grid> all = {
-      {"Table4", "TrackNo", "TTrackT4", 0},     {"Table5", "TrackT5", "TTrackT5", 1},
-      {"Table14", "TrackT14", "TTrackT14", 0},  {"Table33", "TrackT33", "TTrackT33", 0},
-      {"Table10", "TrackT10", "TTrackT10", 0},  {"Table11", "TrackT11", "TTrackT11", 0},
-      {"Table12", "TrackT12", "TTrackT12", 0},  {"Table13", "TrackT13", "TTrackT13", 0}};
+      {"Table4", "TrackNo", "TTrackT4", 0, "Zones"},
+      {"Table5", "TrackT5", "TTrackT5", 1, "Wireless Zones"},
+      {"Table14", "TrackT14", "TTrackT14", 0, "Zone List 3"},
+      {"Table33", "TrackT33", "TTrackT33", 0, "Zone List 4"},
+      {"Table10", "TrackT10", "TTrackT10", 0, "Zone List 5"},
+      {"Table11", "TrackT11", "TTrackT11", 0, "Zone List 6"},
+      {"Table12", "TrackT12", "TTrackT12", 0, "Zone List 7"},
+      {"Table13", "TrackT13", "TTrackT13", 0, "Zone List 8"}};
   return all;
 }
 
 namespace {
-// A grid's columns: the zone at its own column, then the alarm and the tamper voice.
+// A grid's column captions: the zone at its own column, then the alarm and the tamper voice.
 QStringList columnsOf(const NorvelZoneGrids::Grid& grid) {
   QStringList columns;
-  if (grid.zoneColumn == 1) columns << QStringLiteral("Nr");
-  columns << QStringLiteral("Zone") << QLatin1String(grid.alarmColumn) << QLatin1String(grid.tamperColumn);
+  if (grid.zoneColumn == 1) columns << QObject::tr("No.");
+  columns << QObject::tr("Zone") << QObject::tr("Alarm Voice") << QObject::tr("Tamper Voice");
   return columns;
 }
 }  // namespace
@@ -51,8 +56,10 @@ QStandardItemModel* NorvelZoneGrids::model(const QString& table) const {
 }
 
 int NorvelZoneGrids::column(const Grid& grid, const QString& name) {
-  const int at = int(columnsOf(grid).indexOf(name));
-  return at > grid.zoneColumn ? at : -1;
+  const int alarm = grid.zoneColumn + 1;  // the voice columns follow the zone's
+  if (name == QLatin1String(grid.alarmColumn)) return alarm;
+  if (name == QLatin1String(grid.tamperColumn)) return alarm + 1;
+  return -1;
 }
 
 // ---- the page set
@@ -112,15 +119,26 @@ QWidget* PanelPageSet::lumseyPage() {
   return page;
 }
 
-// The Norvel's zone grids, beside the live zone tabs of the Zones page.
+// The Norvel's zone grids, beside the live zone tabs of the Zones page; the note over them says
+// why they stay empty while one of them is shown.
 QWidget* PanelPageSet::zoneGridsOf(LiveTabGroup* zones) {
+  auto* waiting = new QLabel(tr("No zones are listed: where this panel's configuration keeps its zones is not known."), zones);
+  waiting->setObjectName(QStringLiteral("norvelZonesNote"));
+  waiting->setWordWrap(true);
+  waiting->hide();
+  static_cast<QVBoxLayout*>(zones->layout())->insertWidget(0, waiting);
+  QSet<QWidget*> gridViews;
   for (const NorvelZoneGrids::Grid& grid : NorvelZoneGrids::grids()) {
     auto* view = new QTableView(zones->tabs());
     view->setObjectName(QStringLiteral("view%1").arg(QLatin1String(grid.table)));
     view->setModel(zoneGrids_.model(QLatin1String(grid.table)));
     view->horizontalHeader()->setStretchLastSection(true);
-    zones->tabs()->addTab(view, QLatin1String(grid.table));
+    zones->tabs()->addTab(view, tr(grid.caption));
+    gridViews.insert(view);
   }
+  connect(zones->tabs(), &QTabWidget::currentChanged, waiting, [waiting, tabs = zones->tabs(), gridViews](int) {
+    waiting->setVisible(gridViews.contains(tabs->currentWidget()));
+  });
   return zones;
 }
 

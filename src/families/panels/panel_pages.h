@@ -24,6 +24,7 @@ class NorvelZoneGrids {
     const char* alarmColumn;
     const char* tamperColumn;
     int zoneColumn;
+    const char* caption;  // the grid's tab on the Zones page
   };
   static const std::vector<Grid>& grids();
 

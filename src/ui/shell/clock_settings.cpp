@@ -12,6 +12,8 @@
 #include <cstdlib>
 
 #include "core/prompts.h"
+#include "texts/texts.h"
+#include "ui/shell/widget_texts.h"
 
 namespace {
 constexpr int kZoneOffset = 12;  // entry i stands for i - 12 hours
@@ -76,6 +78,7 @@ ClockSettings::ClockSettings(bool showZone, std::function<void(const ClockSettin
   connect(getPcTime, &QPushButton::clicked, this, &ClockSettings::GetPcTime_Click);
   connect(set, &QPushButton::clicked, this, &ClockSettings::SetClock_Click);
   connect(close, &QPushButton::clicked, this, &QDialog::close);
+  applyWidgetTexts(this);
   GetPcTime_Click();
   if (showZone_) selectPcZone();
 }
@@ -105,7 +108,7 @@ void ClockSettings::SetClock_Click() {
   ClockSetting setting{year_->text(), month_->text(), day_->text(), hour_->text(), minute_->text()};
   if (setting.year.isEmpty() && setting.month.isEmpty() && setting.day.isEmpty() && setting.hour.isEmpty() &&
       setting.minute.isEmpty()) {
-    prompts().showMessage(QStringLiteral("Can not proceed - missing specified values."), QStringLiteral("Error"),
+    prompts().showMessage(Texts::clockMissingValues_str(), Texts::error_str(),
                           Prompts::Icon::Error);
     return;
   }

@@ -168,7 +168,7 @@ void IndicationManagement::IsRemoteWarning(bool shown) {
 }
 
 void IndicationManagement::showConfigButton(QPushButton* button, bool available) {
-  const QString text = QStringLiteral("Open Configuration");
+  const QString text = Texts::openConfiguration_str();
   button->setEnabled(available);
   button->setText(available ? text : text + kUnavailableMark);
   button->show();

@@ -7,6 +7,8 @@
 #include <QStyle>
 
 #include "core/prompts.h"
+#include "texts/texts.h"
+#include "ui/shell/widget_texts.h"
 
 namespace {
 constexpr int kPictureSize = 48;
@@ -44,6 +46,7 @@ PinRequest::PinRequest(const QString& message, PinWindowMode placementId, const 
   pinLabel_->setVisible(asksPin());
   pin_->setVisible(asksPin());
 
+  applyWidgetTexts(this);
   connect(button_, &QPushButton::clicked, this, &PinRequest::button_Click);
   connect(this, &QDialog::finished, this, [this] {
     if (asksPin() && !IsPinProvided) emit CloseWindow();
@@ -57,13 +60,12 @@ void PinRequest::button_Click() {
   }
   const QString pin = pin_->text();
   if (pin.isEmpty()) {
-    prompts().showMessage(QStringLiteral("Can not proceed: PIN code is not provided."),
-                          QStringLiteral("Warning"), Prompts::Icon::Warning);
+    prompts().showMessage(Texts::pinNotProvided_str(), Texts::warning_str(), Prompts::Icon::Warning);
     return;
   }
   const QByteArray command = pinCommand(pin);
   if (command.isEmpty()) {
-    prompts().showMessage(QStringLiteral("A PIN code may hold digits only."), QStringLiteral("Warning"),
+    prompts().showMessage(Texts::pinDigitsOnly_str(), Texts::warning_str(),
                           Prompts::Icon::Warning);
     return;
   }

@@ -116,8 +116,9 @@ TEST(PanelPageSetTest, TheZoneGridsCarryTheirVoiceColumns) {
     ASSERT_NE(model, nullptr) << grid.table;
     const int alarm = NorvelZoneGrids::column(grid, QLatin1String(grid.alarmColumn));
     const int tamper = NorvelZoneGrids::column(grid, QLatin1String(grid.tamperColumn));
-    EXPECT_EQ(model->headerData(alarm, Qt::Horizontal).toString(), QLatin1String(grid.alarmColumn));
-    EXPECT_EQ(model->headerData(tamper, Qt::Horizontal).toString(), QLatin1String(grid.tamperColumn));
+    // The headers carry the captions, never the data-table column names.
+    EXPECT_EQ(model->headerData(alarm, Qt::Horizontal).toString(), QStringLiteral("Alarm Voice"));
+    EXPECT_EQ(model->headerData(tamper, Qt::Horizontal).toString(), QStringLiteral("Tamper Voice"));
     EXPECT_GT(alarm, grid.zoneColumn);
   }
   EXPECT_EQ(NorvelZoneGrids::grids()[1].zoneColumn, 1);  // Table5 names its zone in column 1
