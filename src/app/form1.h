@@ -545,6 +545,8 @@ class Form1 : public QMainWindow {
   void setLogSaving(std::unique_ptr<LogSaving> saving) { logSaving_ = std::move(saving); }
   class LogSide;  // the window as the device files' host
   std::shared_ptr<LogSide> logSide;
+  class LogRemoteWindows;  // the log reader for the remote link, then the other windows
+  std::shared_ptr<RemoteWindows> logRemoteWindows;
   std::unique_ptr<DeviceFiles> deviceFiles;
   std::unique_ptr<LogSaving> logSaving_;
   // The Contact ID logs of the PIR, panel and controller pages, server 0 to 2: the grids' fills

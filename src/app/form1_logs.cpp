@@ -8,6 +8,7 @@
 #include "families/kit/event_log_tab.h"
 #include "families/panels/image_files_page.h"
 #include "families/panels/panel_pages.h"
+#include "core/error_log.h"
 #include "link/identification.h"
 #include "records/device_files.h"
 #include "records/log_management.h"
@@ -96,9 +97,64 @@ class Form1::LogSide final : public DeviceFilesHost {
   Form1& window_;
 };
 
+// The log reader as the remote link's results reach it; the other windows are found further on.
+class Form1::LogRemoteWindows final : public RemoteWindows, public RemoteLogReader {
+ public:
+  LogRemoteWindows(Form1& window, RemoteWindows& others) : window_(window), others_(others) {}
+
+  RemoteVoiceWindow* audioWindow(int connectionId, int deviceType, bool show) override {
+    return others_.audioWindow(connectionId, deviceType, show);
+  }
+  RemoteDatabaseWindow* databaseWindow(int connectionId, int deviceTipas) override {
+    return others_.databaseWindow(connectionId, deviceTipas);
+  }
+  RemoteLogReader* logReader(bool create) override {
+    if (create && !reader()) window_.logSide->createLogReader(window_.windowTitle(), QString());
+    return reader() ? this : nullptr;
+  }
+  void disposeLogReader() override { window_.logSide->disposeLogReader(); }
+
+  void setup(const RemoteLogSetup& setup) override {
+    LogManagement* log = reader();
+    if (!log) return;
+    const QString model = modelName(window_.record(kRemoteConnection));
+    log->set_SoftInfo(window_.windowTitle());
+    log->set_DevInfo(model + QLatin1Char(' ') + setup.firmwareText);
+    log->set_ModelName(model);
+    // A size or packet the file cannot hold makes no buffer: the first packet then fails the read.
+    if (!acceptableDeviceFileSize(setup.fileSize) || setup.packetSize <= 0 || !log->set_FileSize(setup.fileSize)) {
+      ErrorToFile(QStringLiteral("Remote log of %1 bytes in packets of %2 refused")
+                      .arg(setup.fileSize)
+                      .arg(setup.packetSize));
+      disposeLogReader();
+      return;
+    }
+    log->set_RecordSize(setup.recordSize);
+    log->set_PacketSize(setup.packetSize);
+  }
+  void PrepareLogStruct() override {
+    if (LogManagement* log = reader()) log->PrepareLogStruct();
+  }
+  bool TCPUploadData(bool isComplete, int packetId, const QByteArray& records) override {
+    LogManagement* log = reader();
+    if (!log) return false;
+    const bool taken = log->TCPUploadData(isComplete, packetId, records);
+    if (isComplete || !taken) disposeLogReader();
+    return taken;
+  }
+
+ private:
+  LogManagement* reader() { return window_.logSide->logReader(); }
+
+  Form1& window_;
+  RemoteWindows& others_;
+};
+
 void Form1::prepareDeviceLogs() {
   if (deviceFiles) return;
   logSide = std::make_shared<LogSide>(*this);
+  logRemoteWindows = std::make_shared<LogRemoteWindows>(*this, *remoteWindows);
+  remoteWindows = logRemoteWindows.get();
   deviceFiles = std::make_unique<DeviceFiles>(
       DeviceFilesLink{*buf99, transferState, timer10,
                       [this](const QByteArray& command) { return hidCommands().WriteToHid(command) == 1; }},

@@ -207,20 +207,27 @@ void HIDControl::HidThread() {
         generation = deviceGeneration_;
       }
       if (!device) continue;
-      if (receiveOneReport(*device, generation)) sendOneMessage(*device);
+      if (receiveWaitingReports(*device, generation)) sendOneMessage(*device);
     } catch (const std::exception& error) {
       logThreadFailure(error, " - [ID:FULL_HID]");
     }
   }
 }
 
-bool HIDControl::receiveOneReport(DeviceHandle& device, uint64_t generation) {
+bool HIDControl::receiveWaitingReports(DeviceHandle& device, uint64_t generation) {
+  if (!receiveOneReport(device, generation, kReadTimeoutMs)) return false;
+  for (int more = 1; more < kMaxReportsPerTurn && receiveOneReport(device, generation, 0); ++more) {
+  }
+  return true;
+}
+
+bool HIDControl::receiveOneReport(DeviceHandle& device, uint64_t generation, int timeoutMs) {
   try {
     HidReport report{};
     int received = 0;
     DeviceHandle::ReadStatus status;
     try {
-      status = device.read(report, received, kReadTimeoutMs);
+      status = device.read(report, received, timeoutMs);
     } catch (const std::exception& error) {
       logThreadFailure(error, " - [ID:IN_HID:1]");
       return false;

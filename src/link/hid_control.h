@@ -54,6 +54,8 @@ class HIDControl : public QObject {
   static constexpr qsizetype kMaxUnfinishedMessage = 64 * 1024;
   // The most reports one tick hands on, so a flood never holds the window.
   static constexpr int kMaxReportsPerTick = 256;
+  // The most reports the link thread reads before it sends the next message.
+  static constexpr int kMaxReportsPerTurn = 256;
 
  signals:
   void StatusChanged(bool present);
@@ -69,7 +71,10 @@ class HIDControl : public QObject {
   };
 
   void HidThread();
-  bool receiveOneReport(DeviceHandle& device, uint64_t generation);
+  // Reads every report waiting now, the first waited for at most kReadTimeoutMs, so that the
+  // device's idle reports never queue ahead of a reply while messages go out; false when none came.
+  bool receiveWaitingReports(DeviceHandle& device, uint64_t generation);
+  bool receiveOneReport(DeviceHandle& device, uint64_t generation, int timeoutMs);
   void sendOneMessage(DeviceHandle& device);
   void WritingToHid(DeviceHandle& device, const QByteArray& message);
   bool pause(int milliseconds);  // false when the link is closing

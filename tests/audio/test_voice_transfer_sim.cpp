@@ -5,6 +5,8 @@
 
 #include <QStandardItemModel>
 
+#include <stdexcept>
+
 #include "audio/voice_transfer.h"
 #include "families/panels/panel_pages.h"
 #include "sim/sim_voice.h"
@@ -32,10 +34,16 @@ class VoiceSimTest : public WindowSimTest {
     ASSERT_TRUE(waitFor([&] {
       return commandsStartingWith("getflash:") >= probes && center(kNorvel) && !center(kNorvel)->transferRunning() &&
              usb().statusCode == 4 && window->FlAdditionalMod == 0;
-    }, 15000)) << usb().statusCode;
+    }, 15000)) << usb().statusCode << ' ' << server->commands().join('|').toStdString();
   }
   AudioCenter* center(int deviceType) const { return window->audioWindow(kUsbConnection, deviceType); }
-  AudioFileControl& norvelSlot(int index) const { return center(kNorvel)->slot(index); }
+  // A read that never finished leaves no window: the test fails here rather than reading through
+  // nothing.
+  AudioFileControl& norvelSlot(int index) const {
+    AudioCenter* norvel = center(kNorvel);
+    if (!norvel) throw std::runtime_error("no Norvel voice window");
+    return norvel->slot(index);
+  }
   QStringList voiceCommands(const char* start) const {
     QStringList found;
     for (const QString& command : server->commands())

@@ -22,15 +22,22 @@ QLabel* namedLabel(const char* name, QWidget* parent) {
 
 QString hexView(const uint8_t* bytes, int32_t size) {
   if (!bytes || size <= 0) return QString();
-  QString text;
-  text.reserve(size * 3 + (size / kBytesPerLine + 1) * 8);
+  // Written digit by digit: the view of a whole image is built on every read, so it must cost
+  // no more than a plain loop over the bytes.
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  QByteArray text;
+  text.reserve(size * 3 + (size / kBytesPerLine + 1) * 7);
   for (int32_t start = 0; start < size; start += kBytesPerLine) {
-    if (start > 0) text += QLatin1Char('\n');
-    text += QStringLiteral("%1:").arg(start, 5, 16, QLatin1Char('0')).toUpper();
-    for (int32_t at = start; at < size && at < start + kBytesPerLine; ++at)
-      text += QStringLiteral(" %1").arg(bytes[at], 2, 16, QLatin1Char('0')).toUpper();
+    if (start > 0) text += '\n';
+    for (int shift = 16; shift >= 0; shift -= 4) text += kDigits[(start >> shift) & 0xF];
+    text += ':';
+    for (int32_t at = start; at < size && at < start + kBytesPerLine; ++at) {
+      text += ' ';
+      text += kDigits[bytes[at] >> 4];
+      text += kDigits[bytes[at] & 0xF];
+    }
   }
-  return text;
+  return QString::fromLatin1(text);
 }
 
 SummaryPage::SummaryPage(const QString& objectName, QWidget* parent) : QWidget(parent) {
