@@ -130,6 +130,9 @@ class Form1::TransferSide final : public DeviceCommands,
   }
 
   // ---- the window shell, the quick start guide and the firmware updates
+  void configurationReadBegins() override {
+    if (window_.sharedReplies) window_.sharedReplies->forgetWirelessZones(kUsbConnection);
+  }
   void usbConfigUnavailable() override {
     if (IndicationManagement* page = window_.startPage()) page->IsUsbConfigAvailable(false);
   }
