@@ -202,6 +202,8 @@ void Form1::preparePirAndControllers() {
 
 void Form1::showUnitPages(int deviceType, std::vector<UnitPageSet::Tab> tabs) {
   appendContactIdTabs(deviceType, tabs);
+  if (unitLiveTabs)
+    for (const UnitPageSet::Tab& live : unitLiveTabs->tabsFor(deviceType)) tabs.push_back(live);
   unitPages->showTabs(tabs);
   ShowModelPage(deviceType);
 }
