@@ -44,6 +44,7 @@
 #include "families/controllers/controller_versions.h"
 #include "families/controllers/user_number_list.h"
 #include "families/kit/drive_family.h"
+#include "families/kit/unit_live_tabs.h"
 #include "families/kit/unit_page_set.h"
 #include "families/pir/pir_family.h"
 #include "link/device_commands.h"
@@ -527,6 +528,11 @@ class Form1 : public QMainWindow {
   // Polling of the shown page: one request a tick at most, for the USB device only.
   void AutoRequestTimer_Tick();
   PollingView pollingView();
+  // The live-status tabs show the shown connection's values; the unit page set's are these.
+  std::unique_ptr<UnitLiveTabs> unitLiveTabs;
+  void connectLiveTabs();
+  void showLiveValues(int connection);
+  void serviceModeButton_Click();
 
   // ---- device logs: the device file replies, the log commands and the log reader (key 1)
   void prepareDeviceLogs();  // called by prepareFamilies

@@ -34,6 +34,7 @@ void Form1::prepareFamilies() {
   prepareWireless();
   prepareCommunicators();
   prepareManagedDevices();
+  connectLiveTabs();
   familyRegistry->install(transferFamilies);
   installFamilyParsers();
 }

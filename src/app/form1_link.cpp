@@ -77,6 +77,7 @@ void Form1LinkWindow::forgetPreviousDevice() {
   ConnectionRecord& usb = window_.record(kUsbConnection);
   if (window_.HidFirmwareIsReflashingStateId == 0) usb.pageLoaded = 0;
   window_.familyPages.hideViews(kUsbConnection);
+  if (window_.sharedReplies) window_.sharedReplies->forget(kUsbConnection);
   window_.markShownPages(kUsbConnection);
   if (IndicationManagement* page = window_.startPage()) page->forgetUsbDevice();
 }

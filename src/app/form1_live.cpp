@@ -1,8 +1,11 @@
 // The window's side of the shared reply parsers: the USB families hand every reply to the slots
 // filled here, and the remote link's events reach the same parsers with connection 1.
 #include "app/form1.h"
+#include "core/prompts.h"
 #include "families/kit/tab_path.h"
+#include "families/panels/panel_pages.h"
 #include "link/hid_control.h"
+#include "link/identification.h"
 #include "remote/remote_parser.h"
 
 void Form1::prepareSharedReplies() {
@@ -12,7 +15,7 @@ void Form1::prepareSharedReplies() {
                                 [this](const char* name, const char* english) {
                                   return linkWindow.text(name, QString::fromUtf8(english));
                                 },
-                                {}});
+                                [this](int connection) { showLiveValues(connection); }});
   SharedReplyHandlers& handlers = *sharedReplies;
   subParsers.ParseNstPacket = [&handlers](const char* text, int c) { handlers.ParseNstPacket(text, c); };
   subParsers.ParseTesselId = [&handlers](const char* text, int c) { handlers.ParseTesselId(text, c); };
@@ -38,6 +41,39 @@ void Form1::connectRemoteSharedReplies(RemoteParser& parser) {
   connect(&parser, &RemoteParser::ParseSivetInfo, this, to(&SharedReplyHandlers::ParseSivetSettings));
 }
 
+// ---- the live-status tabs
+
+void Form1::connectLiveTabs() {
+  if (!unitLiveTabs) {
+    unitLiveTabs = std::make_unique<UnitLiveTabs>();
+    connect(unitLiveTabs.get(), &UnitLiveTabs::serviceModeClicked, this, &Form1::serviceModeButton_Click);
+  }
+  if (panelPages)
+    connect(panelPages, &PanelPageSet::serviceModeClicked, this, &Form1::serviceModeButton_Click, Qt::UniqueConnection);
+  if (communicatorPages)
+    connect(communicatorPages, &CommunicatorPageSet::refreshLan, this, &Form1::button6_Click, Qt::UniqueConnection);
+}
+
+// Every page set shows the values of the connection on screen; the other connection's values
+// wait until it is shown.
+void Form1::showLiveValues(int connection) {
+  if (connection != SelectedDevicePage || !sharedReplies) return;
+  const LiveValues& values = sharedReplies->values(connection);
+  if (panelPages) panelPages->showLive(values);
+  if (unitLiveTabs) unitLiveTabs->showLive(values);
+  if (communicatorPages) communicatorPages->showLive(values);
+}
+
+// The service-mode button asks the USB device to switch; the remote link has no request for it.
+void Form1::serviceModeButton_Click() {
+  if (SelectedDevicePage != kUsbConnection) {
+    prompts().showMessage(Texts::notAvailableForGPRS_str(), Texts::information_str(), Prompts::Icon::Information);
+    return;
+  }
+  if (!sharedReplies->requestServiceMode(!sharedReplies->values(kUsbConnection).serviceMode))
+    prompts().showMessage(Texts::CoNotSetMsg_str(), Texts::information_str(), Prompts::Icon::Information);
+}
+
 // ---- polling of the shown page
 
 PollingView Form1::pollingView() {
@@ -53,6 +89,10 @@ PollingView Form1::pollingView() {
   view.wirelessRows = sharedReplies->values(kUsbConnection).wirelessZones;
   if (const FamilyPageOps* ops = familyPages.find(usb.deviceType); ops && ops->pageSet && SelectedDevicePage == kUsbConnection)
     view.shownPath = shownTabPath(ops->pageSet());
+  if (usb.deviceType == DeviceNorvel && panelPages)
+    view.serviceModeVisible = panelPages->management().serviceModeGroupVisible();
+  else if (usb.deviceType == DeviceSorvi && unitLiveTabs)
+    view.serviceModeVisible = unitLiveTabs->management().serviceModeGroupVisible();
   return view;
 }
 

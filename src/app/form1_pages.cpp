@@ -313,6 +313,7 @@ void Form1::ShowModelPage(int pageType) {
   applyWidgetTexts(shell->pageSetArea());
   ShowHelpForm(0);
   ShowDiagnosticWindow();  // only the shown connection's window keeps its tab
+  showLiveValues(SelectedDevicePage);
 }
 
 bool Form1::takesUsbRead(int deviceType) {

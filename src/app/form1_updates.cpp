@@ -111,20 +111,19 @@ bool Form1::LoadConfigOnCurrentDevFWManager(int connection) {
 }
 
 // No update address or version file format is known, so no version file is ever downloaded and
-// the check completes with nothing newer; the date of the last check is kept for a real one.
+// the check completes with nothing newer; like every completed check, it keeps its date.
 void Form1::RunUpdateCheck() {
   const bool quiet = AutoCheck != 0;
   AutoCheck = 0;
-  if (ToolUpdate::newerVersionAvailable()) {
-    DownloadCTVFileCallback(true);
-  } else if (!quiet) {
+  const bool newer = ToolUpdate::newerVersionAvailable();
+  DownloadCTVFileCallback(newer);
+  if (!newer && !quiet) {
     prompts().showMessage(ToolUpdate::kUpToDateText, QStringLiteral("Information"),
                           Prompts::Icon::Information);
   }
 }
 
-// A downloaded version file announcing a newer version: the check's date is kept and the user is
-// told. A downloaded installer is never started: the user installs the new version.
+// A completed check: its date is kept and, when a newer version is announced, the user is told. A downloaded installer is never started: the user installs the new version.
 void Form1::DownloadCTVFileCallback(bool newerAvailable) {
   setup.UpdateCheckDate = ToolUpdate::checkDateText(QDateTime::currentDateTime());
   shell->lastCheckLabel()->setText(setup.UpdateCheckDate);

@@ -111,6 +111,7 @@ ConfigurationTransfer::DumpOutcome ConfigurationTransfer::handleDumpReply(
       record.setProgress(2 * record.dumpLength, 0);
       record.setStatus(StatusCode::Reading);
       host_.usbConfigUnavailable();
+      host_.configurationReadBegins();
       timers_.timer3.start(family.dump.lineTimeoutMs);
       return DumpOutcome::Arriving;
     case DumpCollector::Line::Dropped:

@@ -54,6 +54,8 @@ class TransferHost {
   virtual void setValueChangeAuto(int state) { (void)state; }
   // The start page withdraws its USB configuration while a dump arrives.
   virtual void usbConfigUnavailable() {}
+  // A new dump has been announced: what the live tabs knew of the last read's device is stale.
+  virtual void configurationReadBegins() {}
   virtual void ReadSettingsFromRemote(int purpose) { (void)purpose; }
   virtual void WriteSettingsToRemote() {}
   virtual void FwUpdateHIDPassword() {}

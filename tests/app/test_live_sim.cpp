@@ -11,15 +11,6 @@ using Waiter = ReplyWatchTimer::Waiter;
 
 class LiveSimTest : public WindowSimTest {
  protected:
-  // A device of the model whose firmware is that row of the shipped version tables.
-  sim::Options model(const char* name, int layoutIndex) {
-    sim::Options options;
-    options.model = QLatin1String(name);
-    options.layoutIndex = layoutIndex;
-    options.versionTables = path(QStringLiteral("Resources/versions.dat"));
-    options.imageSize = 512;
-    return options;
-  }
   // Waits until the read is reported and nothing holds the window any more.
   bool readEnded(int ms = 10000) {
     return waitFor([&] {

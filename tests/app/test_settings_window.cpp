@@ -127,8 +127,11 @@ TEST_F(SettingsWindowTest, TheSaveBoxUncheckedKeepsTheOldPreferences) {
   window.setup.ActiveLanguage = 1;
   window.setup.DisplayMode = 0;
   window.SavingSetupToFile();
+  // The update check at start-up completed, so its date is the one written.
+  ASSERT_FALSE(window.setup.UpdateCheckDate.isEmpty());
   EXPECT_EQ(readFile(QStringLiteral("Resources/bin.dat")),
-            QByteArray("Language=5\r\nDisplay=advanced\r\nSaving=off\r\n\r\n\r\nCDate=\r\n\r\n\r\n\r\n"));
+            "Language=5\r\nDisplay=advanced\r\nSaving=off\r\n\r\n\r\nCDate=" +
+                window.setup.UpdateCheckDate.toUtf8() + "\r\n\r\n\r\n\r\n");
 }
 
 // A write that fails on the disk or is refused leaves the old file exactly as it was.

@@ -155,6 +155,44 @@ TEST_F(UsersWindowTest, AWriteEnableTheDeviceNeverAnswersLeavesTheWindowIdle) {
   EXPECT_TRUE(window->linkWindow.devicePageEnabled);
 }
 
+// The import choice answered as the user would: add the file's entries as new records.
+class AddingDialogs final : public UDatabaseDialogs {
+ public:
+  NewEntry RequestDBentryInfo(const QStringList&) override { return {}; }
+  int DatabaseLoadFromFile(const QString& fromFile, const QString& inDevice) override {
+    shown << fromFile << inDevice;
+    return AddAsNew;
+  }
+  int ask(const UserRecordConflict&) override { return 1; }
+  QStringList shown;
+};
+
+TEST_F(UsersWindowTest, LoadFromFileHandsTheFileToTheWindowWhichWritesTheNewEntries) {
+  ASSERT_NO_FATAL_FAILURE(attachUsbDunvi({{0, record52(user("37060000001", "Jonas"))}}));
+  ASSERT_NO_FATAL_FAILURE(readUsb());
+  auto dialogs = std::make_unique<AddingDialogs>();
+  AddingDialogs* answered = dialogs.get();
+  window->databaseDialogs = std::move(dialogs);
+  writeFile("users.csv",
+            "User Name;Tel Number;Relay No.;Sch.1 (1-true 0-false);Sch.2 (1-true 0-false);Sch.3 (1-true 0-false);"
+            "Sch.4 (1-true 0-false);Sch.5 (1-true 0-false);Sch.6 (1-true 0-false);Sch.7 (1-true 0-false);"
+            "Sch.8 (1-true 0-false);Year (Valid until);Month (Valid until);Day (Valid until);Hour (Valid until);"
+            "Minute (Valid until);Ring Counter;Ring Counter Status\r\n"
+            "Jonas;37060000001;1;0;0;0;0;0;0;0;0;;;;;;;\r\n"
+            "Naujas;37060000009;1;0;0;0;0;0;0;0;0;;;;;;;\r\n");
+  const QString file = path(QStringLiteral("users.csv"));
+  window->userNumberList->openFileName = [&](const QString&) { return file; };
+  usb().statusCode = 0;
+  window->button106_Click();
+  EXPECT_EQ(answered->shown, QStringList({"Records in File: 2", "Database Records: 1"}));
+  ASSERT_TRUE(waitFor([&] { return usb().statusCode == 28 && usbWindow()->state() == 0; }))
+      << server->replies().join('|').toStdString();
+  // The number already in the grid is skipped; the new one goes to the next free slot.
+  EXPECT_EQ(server->commands().filter("dwrite:"),
+            QStringList{"dwrite:1:8:" + QString::fromLatin1(record52(user("37060000009", "Naujas")).toHex().toUpper())});
+  EXPECT_EQ(shownNumbers(), QStringList({"37060000001", "37060000009"}));
+}
+
 TEST_F(UsersWindowTest, SaveToFileWritesTheRowsTheWindowShowsWhole) {
   UserFields full = user("37060000001", "Jonas");
   full.relay = 3;

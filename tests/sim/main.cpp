@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
       {"report-interval", "Milliseconds between reply reports (0: back to back).", "ms"},
       {"lan", "LAN module: connected, not-connected, upper-case, no-version, silent-step.", "mode"},
       {"polled", "Polled replies: silent or garbage.", "mode"},
+      {"polled-well-first", "Polled requests answered well before --polled sets in.", "n"},
       {"notice-after", "After <command> the device sends <line> (repeatable).", "command=line"},
   });
   parser.process(app);
@@ -85,6 +86,7 @@ int main(int argc, char** argv) {
   options.replyReportIntervalMs = intOption(parser, "report-interval", 0);
   options.live.lan = parser.value("lan");
   options.live.polled = parser.value("polled");
+  options.live.polledWellFirst = intOption(parser, "polled-well-first", 0);
   for (const QString& notice : parser.values("notice-after")) {
     const qsizetype equals = notice.indexOf(QLatin1Char('='));
     if (equals > 0) options.live.noticesAfter.append({notice.left(equals).toLatin1(), notice.mid(equals + 1).toLatin1()});

@@ -28,8 +28,9 @@ std::optional<QList<QByteArray>> LiveDevice::handle(const QByteArray& command) {
     return QList<QByteArray>{line(serviceMode_ ? "servicemode:on" : "servicemode:off")};
   }
   if (auto reply = polled(command)) {
-    if (options_.polled == QLatin1String("silent")) return QList<QByteArray>{};
-    if (options_.polled == QLatin1String("garbage"))
+    const bool misbehaving = answers_ >= options_.polledWellFirst;
+    if (misbehaving && options_.polled == QLatin1String("silent")) return QList<QByteArray>{};
+    if (misbehaving && options_.polled == QLatin1String("garbage"))
       return QList<QByteArray>{line(reply->left(reply->indexOf(':') + 1) + "\x01\x7f#junk#")};
     ++answers_;
     return QList<QByteArray>{line(*reply)};
@@ -45,7 +46,8 @@ std::optional<QByteArray> LiveDevice::polled(const QByteArray& command) {
                 ? ':' + joined(options_.wirelessZones, [n](int i) { return kZoneStates[(n + i) % 4]; })
                 : QByteArray());
   if (command == "ubrinstatus" || command == "taskelstatus")
-    return command + ':' + (n % 2 ? "alarm" : "ok") + ",none,none,none";
+    // The pair is asked together: each keypad's state moves on once a pair.
+    return command + ':' + kZoneStates[(n / 2) % 4] + ",none,none,none";
   if (command == "gettemps")
     return "gettemps:" + joined(options_.temperatureSensors, [n](int i) { return QByteArray::number(20 + i + n % 5); });
   if (command == "rfmasterstatus") return QByteArray(n % 2 ? "rfmasterstatus:scanning" : "rfmasterstatus:ready");

@@ -17,6 +17,7 @@ struct LiveOptions {
   QString lan;
   // Polled replies only: "" answered, "silent" never answered, "garbage" answered with junk.
   QString polled;
+  int polledWellFirst = 0;     // polled requests answered well before the silence or garbage
   int wirelessZones = 2;       // zones "zstatus" reports
   int temperatureSensors = 2;  // sensors "gettemps" reports
   bool serviceModeRefused = false;  // "setservicemode:on" leaves service mode off

@@ -48,6 +48,15 @@ class WindowSimTest : public ProgramFolderTest {
     window->timer8_Tick();
     return done();
   }
+  // A device of the model whose firmware is that row of the shipped version tables.
+  sim::Options model(const char* name, int layoutIndex) {
+    sim::Options options;
+    options.model = QLatin1String(name);
+    options.layoutIndex = layoutIndex;
+    options.versionTables = path(QStringLiteral("Resources/versions.dat"));
+    options.imageSize = 512;
+    return options;
+  }
   void settle(int ms = 200) { waitFor([] { return false; }, ms); }
   ConnectionRecord& usb() { return window->record(kUsbConnection); }
   int commandCount(const QString& command) const { return int(server->commands().count(command)); }

@@ -141,8 +141,12 @@ TEST_F(UpdatesWindowTest, TheToolUpdateCheckReportsNoNewerVersion) {
   window.RunUpdateCheck();
   EXPECT_TRUE(shown.texts.isEmpty());  // a check started at start-up stays quiet
   EXPECT_EQ(Form1::AutoCheck, 0);
-  EXPECT_TRUE(window.setup.UpdateCheckDate.isEmpty());  // nothing was downloaded
+  // Even a quiet check that finds nothing newer keeps its date, on the Update page too.
+  EXPECT_EQ(window.setup.UpdateCheckDate.size(), QStringLiteral("2026/12/27  01:35").size());
+  EXPECT_EQ(window.shell->lastCheckLabel()->text(), window.setup.UpdateCheckDate);
+  window.setup.UpdateCheckDate = QStringLiteral("--");
   window.RunUpdateCheck();
+  EXPECT_NE(window.setup.UpdateCheckDate, QStringLiteral("--"));
   ASSERT_EQ(shown.texts.size(), 1);
   EXPECT_EQ(shown.texts[0], ToolUpdate::kUpToDateText);
 }

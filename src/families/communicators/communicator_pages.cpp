@@ -39,6 +39,7 @@ CommunicatorPageSet::CommunicatorPageSet(QWidget* parent) : QTabWidget(parent) {
   connect(saveAs, &QPushButton::clicked, this, &CommunicatorPageSet::button243_Click);
   connect(clear, &QPushButton::clicked, this, &CommunicatorPageSet::button244_Click);
 
+  addZelkoLivePages();
   askSavePath = [this] {
     return QFileDialog::getSaveFileName(this, QString(), QString(), tr("RTF Files(*.rtf)"));
   };
@@ -47,7 +48,7 @@ CommunicatorPageSet::CommunicatorPageSet(QWidget* parent) : QTabWidget(parent) {
 // A page becomes a child of the tab widget when it is first shown; the ones never shown are
 // still this set's to delete.
 CommunicatorPageSet::~CommunicatorPageSet() {
-  for (QWidget* page : std::initializer_list<QWidget*>{vesk_, wendo_, zelko_, eventsLog_})
+  for (QWidget* page : std::initializer_list<QWidget*>{vesk_, wendo_, zelko_, eventsLog_, zelkoSystem_})
     if (!page->parent()) delete page;
 }
 
@@ -65,6 +66,7 @@ SummaryPage& CommunicatorPageSet::summary(Model model) { return *static_cast<Sum
 void CommunicatorPageSet::showModel(Model model, bool eventsLogShown) {
   clear();
   addTab(pageOf(model), model == Model::Vesk ? tr("Vesk") : model == Model::Wendo ? tr("Wendo") : tr("Zelko"));
+  if (model == Model::Zelko) addLiveTab(this, zelkoSystem_, "System");
   if (eventsLogShown) addTab(eventsLog_, tr("Events Log"));
   setCurrentIndex(0);
 }

@@ -5,14 +5,15 @@
 
 #include <functional>
 
+#include "families/kit/live_status_tabs.h"
 #include "families/kit/summary_page.h"
 
 class QCheckBox;
 class QPushButton;
 class QTextEdit;
 
-// The communicator page set: one read-only summary page for each of Vesk, Wendo and Zelko, and
-// the "Events Log" tab with the event monitor box.
+// The communicator page set: one read-only summary page for each of Vesk, Wendo and Zelko, the
+// "Events Log" tab with the event monitor box, and the Zelko's live-status "System" tabs.
 class CommunicatorPageSet : public QTabWidget {
   Q_OBJECT
 
@@ -30,6 +31,9 @@ class CommunicatorPageSet : public QTabWidget {
   QCheckBox& saveAutomaticallyBox() { return *saveAutomatically_; }
   QWidget& eventsLogTab() { return *eventsLog_; }
   QPushButton& setComButton() { return *setCom_; }
+  // The Zelko's live-status tabs show these values (the shown connection's).
+  void showLive(const LiveValues& values);
+  LanSettingsTab& lanSettings() const { return *lan_; }
 
   // "Save As...": the box's content as an RTF file; "Log is empty." when there is nothing.
   void button243_Click();
@@ -40,6 +44,7 @@ class CommunicatorPageSet : public QTabWidget {
 
  signals:
   void setComRequested();
+  void refreshLan();  // button6 of the Zelko's "LAN Settings"
 
  private:
   QWidget* pageOf(Model model) const;
@@ -51,6 +56,11 @@ class CommunicatorPageSet : public QTabWidget {
   QTextEdit* eventMonitor_;
   QCheckBox* saveAutomatically_;
   QPushButton* setCom_;
+  // "System" > "Advanced" > "Voice Calls Settings", "System Parameters" and "LAN Settings".
+  void addZelkoLivePages();
+  LiveTabGroup* zelkoSystem_ = nullptr;
+  LanSettingsTab* lan_ = nullptr;
+  std::vector<LiveTab*> live_;
 };
 
 // The text as a minimal RTF document; characters outside ASCII go as \u escapes.

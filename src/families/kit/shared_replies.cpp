@@ -29,6 +29,12 @@ void SharedReplyHandlers::forget(int connection) {
   if (host_.changed) host_.changed(connection);
 }
 
+void SharedReplyHandlers::forgetWirelessZones(int connection) {
+  values_[connection].wirelessZones.reset();
+  values_[connection].zoneStates.clear();
+  if (host_.changed) host_.changed(connection);
+}
+
 // ---- refused replies
 
 bool SharedReplyHandlers::refusedShown(const SharedReplyValue& reply, int connection) {

@@ -69,6 +69,8 @@ class SharedReplyHandlers {
   const LiveValues& values(int connection) const { return values_[connection]; }
   // A new device on the connection: nothing of the previous one's values stays.
   void forget(int connection);
+  // A new read: the wireless grid's size is unknown until the device answers "zstatus\r" again.
+  void forgetWirelessZones(int connection);
 
  private:
   // Steps of a LAN module refresh after an answer: the request that follows each key.

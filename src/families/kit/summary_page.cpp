@@ -11,13 +11,14 @@
 namespace {
 constexpr int kBytesPerLine = 16;
 
+}  // namespace
+
 QLabel* namedLabel(const char* name, QWidget* parent) {
   auto* label = new QLabel(parent);
   label->setObjectName(QLatin1String(name));
   label->setTextInteractionFlags(Qt::TextSelectableByMouse);
   return label;
 }
-}  // namespace
 
 QString hexView(const uint8_t* bytes, int32_t size) {
   if (!bytes || size <= 0) return QString();

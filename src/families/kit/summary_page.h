@@ -43,5 +43,8 @@ class SummaryPage : public QWidget {
   QPlainTextEdit* hex_;
 };
 
+// A label of that name whose text the installer can select and copy.
+QLabel* namedLabel(const char* name, QWidget* parent);
+
 // Sixteen bytes a line: the offset in hex, then the bytes in upper-case hex pairs.
 QString hexView(const uint8_t* bytes, int32_t size);

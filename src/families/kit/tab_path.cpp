@@ -1,6 +1,7 @@
 #include "families/kit/tab_path.h"
 
 #include <QTabWidget>
+#include <QVariant>
 
 namespace {
 const QTabWidget* firstTabsIn(const QWidget* widget) {
@@ -10,11 +11,17 @@ const QTabWidget* firstTabsIn(const QWidget* widget) {
 }
 }  // namespace
 
+// A page may keep the caption it answers in any language; otherwise its tab's text counts.
+QString tabPathCaption(const QTabWidget* tabs, int index) {
+  const QVariant own = tabs->widget(index)->property(kPathCaptionProperty);
+  return own.isValid() ? own.toString() : tabs->tabText(index).remove(QLatin1Char('&'));
+}
+
 QStringList shownTabPath(const QWidget* pageSet) {
   QStringList path;
   if (!pageSet || !pageSet->isVisible()) return path;
   for (const QTabWidget* tabs = firstTabsIn(pageSet); tabs && tabs->currentIndex() >= 0;
        tabs = firstTabsIn(tabs->currentWidget()))
-    path << tabs->tabText(tabs->currentIndex()).remove(QLatin1Char('&'));
+    path << tabPathCaption(tabs, tabs->currentIndex());
   return path;
 }

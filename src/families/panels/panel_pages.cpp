@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
@@ -79,12 +80,11 @@ PanelPageSet::PanelPageSet(QWidget* parent) : QWidget(parent) {
     tabControl9_->addTab(page, tr("Configuration"));
     pagesOf_[page] = {panel};
   }
+  addLivePages();
   const std::pair<QWidget*, std::vector<Panel>> shared[] = {
       {lumseyPage(), {Panel::Lumsey}},
-      {zonesPage(), {Panel::Norvel}},
       {audioFilesPage(), {Panel::Norvel}},
-      {logPage(), {Panel::Norvel, Panel::Mavrel}},
-      {lanPage(), {Panel::Norvel}}};
+      {logPage(), {Panel::Norvel, Panel::Mavrel}}};
   for (const auto& [page, owners] : shared) pagesOf_[page] = owners;
 }
 
@@ -119,26 +119,27 @@ QWidget* PanelPageSet::lumseyPage() {
   return page;
 }
 
-QWidget* PanelPageSet::zonesPage() {
-  auto* page = new QWidget;
-  page->setObjectName(QStringLiteral("norvelZonesPage"));
-  // The zones' place in the panel's image is not known, so no zone is ever listed: the page says so.
-  auto* waiting = new QLabel(tr("No zones are listed: where this panel's configuration keeps its zones is not known."), page);
+// The Norvel's zone grids, beside the live zone tabs of the Zones page; the note over them says
+// why they stay empty while one of them is shown.
+QWidget* PanelPageSet::zoneGridsOf(LiveTabGroup* zones) {
+  auto* waiting = new QLabel(tr("No zones are listed: where this panel's configuration keeps its zones is not known."), zones);
   waiting->setObjectName(QStringLiteral("norvelZonesNote"));
   waiting->setWordWrap(true);
-  auto* grids = new QTabWidget(page);
+  waiting->hide();
+  static_cast<QVBoxLayout*>(zones->layout())->insertWidget(0, waiting);
+  QSet<QWidget*> gridViews;
   for (const NorvelZoneGrids::Grid& grid : NorvelZoneGrids::grids()) {
-    auto* view = new QTableView(grids);
+    auto* view = new QTableView(zones->tabs());
     view->setObjectName(QStringLiteral("view%1").arg(QLatin1String(grid.table)));
     view->setModel(zoneGrids_.model(QLatin1String(grid.table)));
     view->horizontalHeader()->setStretchLastSection(true);
-    grids->addTab(view, tr(grid.caption));
+    zones->tabs()->addTab(view, tr(grid.caption));
+    gridViews.insert(view);
   }
-  auto* column = new QVBoxLayout(page);
-  column->addWidget(waiting);
-  column->addWidget(grids, 1);
-  tabControl9_->addTab(page, tr("Zones"));
-  return page;
+  connect(zones->tabs(), &QTabWidget::currentChanged, waiting, [waiting, tabs = zones->tabs(), gridViews](int) {
+    waiting->setVisible(gridViews.contains(tabs->currentWidget()));
+  });
+  return zones;
 }
 
 QWidget* PanelPageSet::audioFilesPage() {
@@ -190,15 +191,13 @@ QWidget* PanelPageSet::logPage() {
                      {"button118", tr("Clear Log"), &PanelPageSet::clearLog}});
 }
 
-QWidget* PanelPageSet::lanPage() {
-  return buttonPage("panelLanPage", tr("LAN"), {{"button6", tr("Refresh"), &PanelPageSet::refreshLan}});
-}
 
 void PanelPageSet::showPanel(Panel panel) {
   for (const auto& [page, owners] : pagesOf_) {
     const bool shown = std::find(owners.begin(), owners.end(), panel) != owners.end();
     tabControl9_->setTabVisible(tabControl9_->indexOf(page), shown);
   }
+  showLivePagesOf(panel);
   tabControl9_->setCurrentWidget(panel == Panel::Lumsey ? tabControl9_->findChild<QWidget*>(QStringLiteral("lumseyPage"))
                                                         : static_cast<QWidget*>(summaries_[panel]));
 }

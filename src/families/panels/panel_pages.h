@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <map>
 
+#include "families/kit/live_status_tabs.h"
 #include "families/kit/summary_page.h"
 
 class QPushButton;
@@ -42,7 +43,8 @@ class NorvelZoneGrids {
 };
 
 // The alarm panels' page set: the tab control of the panel pages with each panel's read-only
-// summary and the pages the other concerns attach to (voice files, log, LAN module).
+// summary, the pages the other concerns attach to (voice files, log) and the live-status tabs
+// that show what the attached panel reports.
 class PanelPageSet : public QWidget {
   Q_OBJECT
 
@@ -59,6 +61,11 @@ class PanelPageSet : public QWidget {
   NorvelZoneGrids& zoneGrids() { return zoneGrids_; }
   bool lumseyOverSerial() const;
   void setIntroRecordNoteVisible(bool visible);
+  // The live-status tabs show these values (the shown connection's).
+  void showLive(const LiveValues& values);
+  ManagementTab& management() const { return *live_.management; }
+  LanSettingsTab& lanSettings() const { return *live_.lan; }
+  CloudServicesTab& cloudServices() const { return *live_.cloud; }
   // A page another concern builds, shown with the pages of the given panels.
   void addPage(QWidget* page, const QString& title, std::vector<Panel> owners);
 
@@ -67,6 +74,7 @@ class PanelPageSet : public QWidget {
   void readLog();           // button103
   void clearLog();          // button118
   void refreshLan();        // button6
+  void serviceModeClicked();
   void lumseyOptions();     // the "Options" button of the Lumsey "Device Type" group
 
  private:
@@ -79,9 +87,11 @@ class PanelPageSet : public QWidget {
   // A page of buttons in a row, each raising its signal.
   QWidget* buttonPage(const char* name, const QString& title, std::initializer_list<PageButton> buttons);
   QWidget* logPage();
-  QWidget* lanPage();
+  // The live-status pages; the Zones page holds the Norvel's zone grids too.
+  void addLivePages();
+  QWidget* zoneGridsOf(LiveTabGroup* zones);
+  void showLivePagesOf(Panel panel);
   QWidget* lumseyPage();
-  QWidget* zonesPage();
   QPushButton* button(const char* name, const QString& text, QWidget* parent);
 
   QTabWidget* tabControl9_;
@@ -91,4 +101,18 @@ class PanelPageSet : public QWidget {
   std::map<Panel, SummaryPage*> summaries_;
   std::map<QWidget*, std::vector<Panel>> pagesOf_;
   NorvelZoneGrids zoneGrids_;
+  struct LiveViews {
+    LiveValueTab* wirelessManagement = nullptr;
+    LiveValueTab* thermostat = nullptr;
+    LiveGridTab* wirelessZones = nullptr;
+    LiveGridTab* zoneKeypads = nullptr;
+    LiveGridTab* peripheralKeypads = nullptr;
+    LiveGridTab* temperatures = nullptr;
+    ManagementTab* management = nullptr;
+    LanSettingsTab* lan = nullptr;
+    CloudServicesTab* cloud = nullptr;
+    LiveTabGroup* zones = nullptr;
+    LiveTabGroup* peripherals = nullptr;
+    std::vector<LiveTab*> all;
+  } live_;
 };

@@ -86,11 +86,13 @@ TEST(PanelPageSetTest, EachPanelShowsItsOwnPagesAndTheNamedControlsAreThere) {
     return names;
   };
   pages.showPanel(PanelPageSet::Panel::Norvel);
-  EXPECT_EQ(visiblePages(), (QStringList{"norvelSummaryPage", "norvelZonesPage", "norvelAudioFilesPage",
-                                         "panelLogPage", "panelLanPage"}));
+  EXPECT_EQ(visiblePages(), (QStringList{"norvelSummaryPage", "panelZonesPage", "panelPeripheralDevices",
+                                         "panelWirelessManagement", "norvelControlScheduler", "norvelSystem",
+                                         "panelCloudServices", "norvelAudioFilesPage", "panelLogPage"}));
   EXPECT_EQ(tabs->currentWidget()->objectName(), QStringLiteral("norvelSummaryPage"));
   pages.showPanel(PanelPageSet::Panel::Mavrel);
-  EXPECT_EQ(visiblePages(), (QStringList{"mavrelSummaryPage", "panelLogPage"}));
+  EXPECT_EQ(visiblePages(), (QStringList{"mavrelSummaryPage", "panelZonesPage", "panelPeripheralDevices",
+                                         "panelWirelessManagement", "panelCloudServices", "panelLogPage"}));
   pages.showPanel(PanelPageSet::Panel::Lumsey);
   EXPECT_EQ(visiblePages(), QStringList{"lumseyPage"});
 

@@ -72,9 +72,13 @@ TEST_F(Form1PirTest, ASorviIsReadAtAttachAndWrittenBackThroughTheWindow) {
   window->OpeningUsbConfig();
   EXPECT_EQ(usb.pageType, DeviceSorvi);
   EXPECT_TRUE(window->unitPages->isVisibleTo(window.get()));
-  // The configuration, then the Contact ID logs of the three servers.
-  EXPECT_EQ(window->unitPages->count(), 4);
-  EXPECT_EQ(window->unitPages->tabText(1), "Server 1 Events Log");
+  // The configuration, then the Contact ID logs of the three servers and the live-status tabs.
+  QStringList captions;
+  for (int at = 0; at < window->unitPages->count(); ++at) captions << window->unitPages->tabText(at);
+  ASSERT_EQ(captions.size(), 9) << captions.join('|').toStdString();
+  EXPECT_EQ(captions.value(1), "Server 1 Events Log");
+  EXPECT_EQ(captions.mid(4), QStringList({"Zones", "Peripheral Devices", "Wireless Device Management", "System",
+                                          "Cloud Services"}));
   EXPECT_EQ(window->unitPages->currentWidget(), &window->pirFamily->page(DeviceSorvi));
   EXPECT_EQ(window->pirFamily->page(DeviceSorvi).sizeText(), "1200 bytes");
 
@@ -116,14 +120,16 @@ TEST_F(Form1PirTest, EachControllerPageShowsItsConfigurationWithItsAudioOrUsersP
   const struct {
     int deviceType;
     QWidget* second;
-    int tabs;
-  } pages[] = {{DeviceJeltra, window->controllerAudioPage, 3}, {DeviceDunvi, window->controllerUsersPage, 2},
-               {DeviceKembro, window->controllerAudioPage, 3}, {DeviceFeskal, window->controllerUsersPage, 2}};
+    const char* third;  // the Jeltra's and Kembro's events log, the Dunvi's and Feskal's cloud tab
+  } pages[] = {{DeviceJeltra, window->controllerAudioPage, "Events Log"},
+               {DeviceDunvi, window->controllerUsersPage, "Cloud Services"},
+               {DeviceKembro, window->controllerAudioPage, "Events Log"},
+               {DeviceFeskal, window->controllerUsersPage, "Cloud Services"}};
   for (const auto& page : pages) {
     window->familyPages.find(page.deviceType)->build();
     EXPECT_EQ(window->record(kUsbConnection).pageType, page.deviceType);
-    ASSERT_EQ(window->unitPages->count(), page.tabs) << page.deviceType;
-    if (page.tabs == 3) EXPECT_EQ(window->unitPages->tabText(2), "Events Log");
+    ASSERT_EQ(window->unitPages->count(), 3) << page.deviceType;
+    EXPECT_EQ(window->unitPages->tabText(2), page.third);
     EXPECT_EQ(window->unitPages->widget(0), &window->controllerFamily->page(page.deviceType));
     EXPECT_EQ(window->unitPages->widget(1), page.second);
   }
