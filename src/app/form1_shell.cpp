@@ -25,6 +25,7 @@
 #include "ui/shell/indication_management.h"
 #include "ui/shell/main_window_shell.h"
 #include "ui/shell/menu_items.h"
+#include "ui/shell/status_button.h"
 #include "ui/shell/widget_texts.h"
 #include "wizard/quick_start_guide.h"
 
@@ -353,8 +354,7 @@ void Form1::showMenusForPage(int code) {
     shell->quickStartbutton()->setVisible(quickStart);
     shell->toolStripSeparator8()->setVisible(quickStart);
     const int narrower = quickStart ? shell->quickStartWidth() : 0;
-    shell->toolStripButton5()->setFixedSize(kStatusButtonWidthAlone - narrower,
-                                            kStatusButtonHeight);
+    setStatusButtonSize(shell->toolStripButton5(), kStatusButtonWidthAlone - narrower, kStatusButtonHeight);
   }
   const auto setShown = [this](const char* name, bool shown) {
     if (QAction* item = shell->action(QString::fromLatin1(name))) item->setVisible(shown);

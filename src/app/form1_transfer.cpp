@@ -16,6 +16,7 @@
 #include "ui/shell/form4.h"
 #include "ui/shell/indication_management.h"
 #include "ui/shell/main_window_shell.h"
+#include "ui/shell/status_button.h"
 #include "wizard/quick_start_guide.h"
 
 class Form1::TransferSide final : public DeviceCommands,
@@ -146,10 +147,10 @@ class Form1::TransferSide final : public DeviceCommands,
 
   // ---- the status display's view, over the toolbar widgets by their names
   void setStatusButtonText(const QString& text) override {
-    if (auto* button = statusButton()) button->setText(text);
+    if (auto* button = statusButton()) ::setStatusButtonText(button, text);
   }
   void setStatusButtonSize(int width, int height) override {
-    if (auto* button = statusButton()) button->setFixedSize(width, height);
+    if (auto* button = statusButton()) ::setStatusButtonSize(button, width, height);
   }
   int statusButtonWidth() const override {
     auto* button = statusButton();

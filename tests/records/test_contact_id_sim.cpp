@@ -56,14 +56,8 @@ TEST_F(ContactIdSimTest, RefreshFillsEachServersGridInDateOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.model) + " " + std::to_string(c.layout) + " " + std::to_string(c.servers));
-    window.reset();
-    server.reset();
-    window = std::make_unique<Form1>();
-    window->prepareFamilies();
-    sim::Options options;
-    options.model = QString::fromLatin1(c.model);
-    options.layoutIndex = c.layout;
-    options.versionTables = path(QStringLiteral("Resources/versions.dat"));
+    freshWindow();
+    sim::Options options = modelAt(c.model, c.layout, versionTables());
     options.files.eventServers = c.servers;
     for (int s = 0; s < 3; ++s) options.files.eventLogs[s] = serverLog(s);
     attachIdentified(options);
@@ -110,14 +104,8 @@ TEST_F(ContactIdSimTest, ASorvisBusyCheckGoesAheadOrRefuses) {
   const Case cases[] = {{"", 54, 1}, {sim::kGprsActive, 64, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scenario);
-    window.reset();
-    server.reset();
-    window = std::make_unique<Form1>();
-    window->prepareFamilies();
-    sim::Options options;
-    options.model = QStringLiteral("Sorvi");
-    options.layoutIndex = 7;
-    options.versionTables = path(QStringLiteral("Resources/versions.dat"));
+    freshWindow();
+    sim::Options options = modelAt("Sorvi", 7, versionTables());
     options.scenario = QString::fromLatin1(c.scenario);
     options.files.eventLogs[0] = serverLog(0);
     attachIdentified(options);
@@ -147,6 +135,38 @@ TEST_F(ContactIdSimTest, AJeltraClearReadsTheEventsFileAgain) {
   EXPECT_EQ(tab(Page::Controller, 0).cell(0, 1), "No data / Corrupted");
   EXPECT_EQ(tab(Page::Controller, 0).cell(0, 5), " -- ");
   EXPECT_TRUE(window->timer10.idle());
+}
+
+// "Clear Log" of a three-server Norvel's tab clears that server, and the logs are read again; a
+// PIR unit clears through its busy check.
+TEST_F(ContactIdSimTest, ClearLogClearsTheTabsServerAndReadsTheLogsAgain) {
+  struct Case {
+    const char* model;
+    int layout;
+    Page page;
+    const char* clear;
+    const char* command;
+  };
+  const Case cases[] = {{"Norvel", 11, Page::Panel, "button58", "clearevents:3"},
+                        {"Tavel", -1, Page::Pir, "button52", "clearevents:3"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    freshWindow();
+    sim::Options options = modelAt(c.model, c.layout, versionTables());
+    options.files.eventServers = 3;
+    for (int s = 0; s < 3; ++s) options.files.eventLogs[s] = serverLog(s);
+    attachIdentified(options);
+    click(c.page, 2, c.clear);
+    // Each server's log ends the read on a PIR unit; the Norvel's ends after the third.
+    ASSERT_TRUE(waitFor([&] { return usb().statusCode == 54 && tab(c.page, 2).rowCount() == 100; }));
+    settle(100);
+    EXPECT_EQ(commandCount(QString::fromLatin1(c.command)), 1);
+    EXPECT_EQ(commandCount(QStringLiteral("geteventlog")), 1);
+    EXPECT_EQ(tab(c.page, 2).cell(0, 1), "No data / Corrupted");
+    EXPECT_EQ(tab(c.page, 2).cell(0, 6), " -- ");
+    EXPECT_EQ(tab(c.page, 0).cell(0, 6), "2026.01.01 12:00:00");
+    EXPECT_TRUE(window->timer10.idle());
+  }
 }
 
 // The grids' CSV: the panel's eight fields a line, the controller's seven; an empty grid is

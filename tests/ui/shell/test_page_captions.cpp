@@ -6,11 +6,13 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QToolButton>
 
 #include "families/kit/summary_page.h"
 #include "shell_window_fixture.h"
 #include "support/recording_prompts.h"
 #include "ui/shell/main_window_shell.h"
+#include "ui/shell/status_button.h"
 
 namespace {
 
@@ -52,6 +54,29 @@ TEST_F(ShellWindowTest, AnEmptySummaryPageSaysWhatItWaitsFor) {
   EXPECT_EQ(hex->placeholderText(),
             QStringLiteral("No configuration is shown yet. Read Settings reads it from the device; "
                            "Files > Load Config... loads it from a file."));
+}
+
+TEST_F(ShellWindowTest, TheToolbarStatusFitsItsButtonOnEveryPage) {
+  RecordingPrompts shown;
+  TestWindow window;
+  window.prepareFamilies();
+  window.show();
+  QToolButton* status = window.shell->toolStripButton5();
+  const QString whole = QStringLiteral(" >> Log reading finished. New .csv file is created.");
+  for (int entry = 0; entry < MainWindowShell::DeviceEntryCount; ++entry) {
+    QAction* page = window.shell->deviceEntry(static_cast<MainWindowShell::DeviceEntry>(entry));
+    page->trigger();
+    ConnectionRecord& usb = window.record(kUsbConnection);
+    usb.linkState = LinkIdentified;
+    usb.setStatus(56);  // the longest status text
+    window.timer8_Tick();
+    const std::string name = page->objectName().toStdString();
+    EXPECT_EQ(statusButtonText(status), whole) << name;
+    EXPECT_LE(status->fontMetrics().horizontalAdvance(status->text()), status->width()) << name;
+    EXPECT_TRUE(whole.startsWith(status->text().chopped(1)) || status->text() == whole) << name;
+    usb.linkState = LinkNone;
+    window.select_page();
+  }
 }
 
 }  // namespace
