@@ -174,6 +174,8 @@ void Form1::preparePirAndControllers() {
     userNumberList = std::make_unique<UserNumberList>(*familyLink, usbDrive, *controllerUsersPage,
                                                       userDatabaseSwitches, *pirControllerSide);
     prepareUserDatabase();
+    // The Brelt on the USB drive has its user database window from the start.
+    PrepareUDatabase(kUsbConnection, DeviceBrelt);
     controllerAudioPage = new AudioFilesPage([this] { button260_Click(); }, this);
     controllerAudioPage->hide();
     unitPages = new UnitPageSet;

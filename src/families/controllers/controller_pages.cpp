@@ -54,6 +54,7 @@ UsersPage::UsersPage(buffer& block, std::function<int()> selectedPage,
   ui_->dataGridView1->setItemDelegate(new UserCellEditor(ui_->dataGridView1));
   ui_->InfoMsg_str->setText(Texts::InfoMsg_str());
   ui_->InfoPic_pic->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16));
+  setSearchChoices(false);
 }
 
 UsersPage::~UsersPage() = default;
@@ -68,6 +69,39 @@ void UsersPage::showGrid(UserGridModel* model) {
   for (const int column : kNeverShown) ui_->dataGridView1->setColumnHidden(column, true);
   for (int column = UserGrid::StartTimeYear; column < UserGrid::kColumnCount; ++column)
     ui_->dataGridView1->setColumnHidden(column, !switches_.UdatabaseModified);
+}
+
+void UsersPage::setSearchChoices(bool extended) {
+  QComboBox* choices = ui_->searchColumn;
+  choices->clear();
+  if (extended) choices->addItem(Texts::UserName_str(), int(UserGrid::UserName));
+  choices->addItem(Texts::TelNumber_str(), int(UserGrid::TelNumber));
+}
+QComboBox* UsersPage::searchColumn() const { return ui_->searchColumn; }
+QLineEdit* UsersPage::searchText() const { return ui_->searchText; }
+
+bool UsersPage::rowMatches(int row, int column, const QString& text) const {
+  const QAbstractItemModel* model = ui_->dataGridView1->model();
+  return model->index(row, column).data().toString().contains(text, Qt::CaseInsensitive);
+}
+
+void UsersPage::button39_Click() {
+  QTableView* grid = ui_->dataGridView1;
+  const QString text = ui_->searchText->text();
+  if (!grid->model() || text.isEmpty()) return;
+  const int column = ui_->searchColumn->currentData().toInt();
+  const int rows = grid->model()->rowCount();
+  // Row by row after the current one, round to the current one itself last.
+  const int current = grid->currentIndex().isValid() ? grid->currentIndex().row() : -1;
+  for (int step = 1; step <= rows; ++step) {
+    const int row = (current + step) % rows;
+    if (!rowMatches(row, column, text)) continue;
+    const QModelIndex found = grid->model()->index(row, column);
+    grid->selectionModel()->setCurrentIndex(found, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    grid->scrollTo(found);
+    return;
+  }
+  prompts().showMessage(Texts::userNotFound_str(), Texts::information_str(), Prompts::Icon::Information);
 }
 
 QTableView* UsersPage::dataGridView1() const { return ui_->dataGridView1; }

@@ -12,7 +12,9 @@ namespace Ui {
 class UsersPage;
 class AudioFilesPage;
 }  // namespace Ui
+class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QTableView;
@@ -35,7 +37,6 @@ class UserListActions {
   virtual void brelt_add_new_tel() {}
   virtual void brelt_remove_number() {}
   virtual void brelt_delete_all_numbers() {}
-  virtual void findUser() {}
   virtual void button106_Click() {}  // "Load From File..."
   virtual void button107_Click() {}  // "Save To File..."
 };
@@ -54,11 +55,17 @@ class UsersPage : public QWidget {
   void button50_Click() { actions_.brelt_add_new_tel(); }
   void button51_Click() { actions_.brelt_remove_number(); }
   void button38_Click() { actions_.brelt_delete_all_numbers(); }
-  void button39_Click() { actions_.findUser(); }
+  // "Find": selects the next row after the current one (wrapping) whose chosen column holds the
+  // typed text, whatever its case.
+  void button39_Click();
   void button106_Click() { actions_.button106_Click(); }
   void button107_Click() { actions_.button107_Click(); }
 
   QPushButton* saveToDeviceButton() const;
+  // The search box offers the number, and in the extended layout the user name as well.
+  void setSearchChoices(bool extended);
+  QComboBox* searchColumn() const;
+  QLineEdit* searchText() const;
 
   // The grid shows this table: the shown user database window's, or the older list's. Its input
   // limits hold while a cell is edited, and the output column offers "1", "2" and `both_str`.
@@ -73,6 +80,7 @@ class UsersPage : public QWidget {
 
  private:
   bool linkIsSet();
+  bool rowMatches(int row, int column, const QString& text) const;
 
   std::unique_ptr<Ui::UsersPage> ui_;
   buffer& block_;

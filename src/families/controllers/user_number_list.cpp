@@ -364,6 +364,7 @@ void UserNumberList::brelt_delete_all_numbers() {
 void UserNumberList::PrepareDatabaseTable(bool Status) {
   QTableView* grid = page_.dataGridView1();
   for (const int column : kExtendedColumns) grid->setColumnHidden(column, !Status);
+  page_.setSearchChoices(Status);
   if (Status) {
     table_.setHeaderText(UserGrid::UserName, Texts::UserName_str());
     table_.setInputLimit(UserGrid::UserName, kListNameLength);
