@@ -71,14 +71,7 @@ TEST_F(DeviceFilesSimTest, BadTransfersEndInTheirStatusWithNothingLeftBehind) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fault);
-    window.reset();
-    server.reset();
-    window = std::make_unique<Form1>();
-    window->prepareFamilies();
-    auto saving = std::make_unique<RecordingLogSaving>();
-    saving_ = saving.get();
-    window->setLogSaving(std::move(saving));
-    prompts.texts.clear();
+    freshWindow();
     sim::Options options;
     options.model = QStringLiteral("Mavrel");
     options.files.systemLog = textRecords({"2026.01.02 03:04:05 Zone 1 alarm", "2026.01.02 03:05:00 Armed"}, 64);
