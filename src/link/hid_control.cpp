@@ -73,15 +73,33 @@ void HIDControl::HIDtimer_Tick() {
 
 void HIDControl::restWhileNothingIsListed() {
   if (!hotplug_) return;
+  // With the system announcing its changes the tick has nothing to look for while no device is
+  // listed, nor while the listed one is open: the link thread then wakes it for what it reads.
+  const bool needed = deviceListed_ && !currentDevice();
   // Only a rest of its own is ended here: a timer stopped by its owner stays stopped.
-  if (deviceListed_ && resting_) {
+  if (needed && resting_) {
     resting_ = false;
     HIDtimer.start();
   }
-  if (!deviceListed_ && HIDtimer.isActive()) {
+  if (!needed && HIDtimer.isActive()) {
     resting_ = true;
     HIDtimer.stop();
   }
+  // What this tick left (more than one tick takes, or queued after it drained the queue and
+  // before the rest began) brings the next one.
+  if (!incomingMessages.empty()) wakeTheTick();
+}
+
+void HIDControl::wakeTheTick() {
+  // A tick that runs on its timer, or one its owner drives, needs no wake.
+  if (!resting_ || wakePosted_.exchange(true)) return;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        wakePosted_ = false;
+        HIDtimer_Tick();
+      },
+      Qt::QueuedConnection);
 }
 
 bool HIDControl::IsHIDDevice() {
@@ -233,6 +251,7 @@ bool HIDControl::receiveOneReport(DeviceHandle& device, uint64_t generation, int
       return false;
     }
     if (status == DeviceHandle::ReadStatus::Failed) {
+      wakeTheTick();
       // The device is gone; the next discovery pass releases it.
       pause(kAfterFailedReadMs);
       return false;
@@ -244,7 +263,10 @@ bool HIDControl::receiveOneReport(DeviceHandle& device, uint64_t generation, int
     if (input.malformed())
       ErrorToFile(QStringLiteral("HidThread: negative packet length %1 - [ID:IN_HID:3]")
                       .arg(input.declaredLength));
-    if (!input.bytes.isEmpty()) incomingMessages.enqueue({generation, input.bytes});
+    if (!input.bytes.isEmpty()) {
+      incomingMessages.enqueue({generation, input.bytes});
+      wakeTheTick();
+    }
     return true;
   } catch (const std::exception& error) {
     logThreadFailure(error, " - [ID:IN_HID]");

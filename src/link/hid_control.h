@@ -45,7 +45,9 @@ class HIDControl : public QObject {
   bool IsHIDDevice();
   void PacketReceived(const QByteArray& chunk);
 
-  QTimer HIDtimer;      // 4 ms: discovery pass and draining of the incoming queue
+  // 4 ms: discovery pass and draining of the incoming queue. With a port that announces its
+  // changes it rests while nothing needs it; the announcements and the link thread wake it.
+  QTimer HIDtimer;
   QTimer Respondtimer;  // 3 s: re-identify
 
   // How long one read waits before the thread looks at its stop flag again.
@@ -87,13 +89,16 @@ class HIDControl : public QObject {
   // dropped, so nothing of one device reaches the next.
   void dropPendingState();
   void restWhileNothingIsListed();
+  // From the link thread: the UI thread runs a tick soon, once however often it is asked.
+  void wakeTheTick();
 
   std::unique_ptr<DevicePort> port_;
   // Wakes the discovery when the system announces a device; while nothing is listed the 4 ms
   // tick then rests, so an idle link costs nothing.
   std::unique_ptr<QSocketNotifier> hotplug_;
   bool deviceListed_ = false;
-  bool resting_ = false;  // the tick stopped while nothing is listed
+  std::atomic<bool> resting_{false};  // the tick stopped itself: nothing listed, or the device open
+  std::atomic<bool> wakePosted_{false};
   bool tickRunning_ = false;
   bool HidStatus = false;
   std::shared_ptr<DeviceHandle> hidDevice;  // guarded by deviceMutex_

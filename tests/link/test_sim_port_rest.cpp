@@ -70,7 +70,8 @@ TEST_P(SimPortRest, NothingListedRestsTheLinkAndTheDeviceListeningWakesIt) {
   LateListener device(socket, GetParam().listenAfterMs);
   ASSERT_TRUE(device.bound());
   EXPECT_TRUE(connectsOnItsOwn(link)) << GetParam().what;
-  EXPECT_TRUE(link.HIDtimer.isActive()) << "a listed device is served on every tick";
+  // Open, the device is served by the link thread, which wakes the tick for what it reads.
+  EXPECT_FALSE(link.HIDtimer.isActive());
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, SimPortRest,
