@@ -5,6 +5,7 @@
 
 #include <QStandardItemModel>
 
+#include <memory>
 #include <stdexcept>
 
 #include "audio/voice_transfer.h"
@@ -142,26 +143,32 @@ TEST_F(VoiceSimTest, AWriteSendsEveryLineThenChecksTheHeader) {
 }
 
 // A message loaded while the slot's own read or write runs would be cut in half by it: it is not
-// taken, and the transfer ends with the device's bytes and the slot's alike.
+// taken, and the transfer ends with the device's bytes and the slot's alike. The device stops
+// half-way (a read after three of its parts, a write before its closing OK) until the late
+// message has been offered.
 class VoiceLoadMidTransferTest : public VoiceSimTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(VoiceLoadMidTransferTest, TheSlotTakesNoNewMessageUntilItIsDone) {
   const bool writing = GetParam();
   sim::VoiceFlashOptions voice;
   voice.storedFrames = {{4, 300}};
+  voice.hold = std::make_shared<sim::VoiceHold>();
   attachNorvel(12, voice);
   AudioFileControl& slot = norvelSlot(4);
   const int address = kNorvelFirst + 4 * kNorvelStride;
+  voice.hold->arm(writing ? 0 : 3);
   if (writing) {
     slot.loadMessage(message(40), QStringLiteral("/tmp/four.wav"));
     slot.WriteAudioToDevice();
   } else {
     slot.DownloadFromDevice();
   }
-  ASSERT_TRUE(waitFor([&] { return usb().progressDone > 0; }, 20000));
+  ASSERT_TRUE(waitFor([&] { return voice.hold->holding() && usb().progressDone > 0; }, 20000));
+  EXPECT_TRUE(center(kNorvel)->transferRunning());
   EXPECT_FALSE(slot.takesNewMessage());
   slot.loadMessage(message(20), QStringLiteral("/tmp/late.wav"));
   slot.UploadAudioToMemory(QStringLiteral("/tmp/late.wav"));
+  for (const QByteArray& line : voice.hold->release()) server->sendNotice(line);
   ASSERT_TRUE(waitFor([&] { return usb().statusCode == (writing ? 47 : 44); }, 30000)) << usb().statusCode;
   const int size = writing ? 804 : 6004;
   EXPECT_EQ(slot.voice.fileSize, uint32_t(size));

@@ -3,6 +3,8 @@
 
 #include <QMutexLocker>
 
+#include <utility>
+
 namespace sim {
 namespace {
 
@@ -67,7 +69,8 @@ std::optional<QList<QByteArray>> VoiceFlash::handle(const QByteArray& command) {
   if (!isRead && !isWrite) return std::nullopt;
   if (scenarioIs(kVoiceSilent) && command.startsWith(options_.silentCommand)) return QList<QByteArray>{};
   QMutexLocker lock(&flashMutex_);
-  return isRead ? read(command.mid(9)) : write(command.mid(7));
+  const QList<QByteArray> replies = isRead ? read(command.mid(9)) : write(command.mid(7));
+  return options_.hold ? options_.hold->pass(replies) : replies;
 }
 
 QList<QByteArray> VoiceFlash::read(const QByteArray& arguments) {
@@ -118,6 +121,40 @@ QList<QByteArray> VoiceFlash::write(const QByteArray& arguments) {
   if (!scenarioIs(kVoiceLostWrite)) flash_.replace(start, total, message.data);
   pending_.remove(start);
   return {ack};
+}
+
+void VoiceHold::arm(int linesLetThrough) {
+  QMutexLocker lock(&mutex_);
+  armed_ = true;
+  letThrough_ = linesLetThrough;
+}
+
+bool VoiceHold::holding() const {
+  QMutexLocker lock(&mutex_);
+  return armed_ && !kept_.isEmpty();
+}
+
+QList<QByteArray> VoiceHold::release() {
+  QMutexLocker lock(&mutex_);
+  armed_ = false;
+  QList<QByteArray> lines = std::exchange(kept_, {});
+  for (QByteArray& line : lines) line.chop(2);
+  return lines;
+}
+
+QList<QByteArray> VoiceHold::pass(const QList<QByteArray>& replies) {
+  QMutexLocker lock(&mutex_);
+  if (!armed_) return replies;
+  QList<QByteArray> sent;
+  for (const QByteArray& reply : replies) {
+    if (letThrough_ > 0) {
+      --letThrough_;
+      sent << reply;
+    } else {
+      kept_ << reply;
+    }
+  }
+  return sent;
 }
 
 }  // namespace sim
