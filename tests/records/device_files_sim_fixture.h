@@ -9,9 +9,15 @@ class DeviceFilesSimTest : public WindowSimTest {
  protected:
   void SetUp() override {
     WindowSimTest::SetUp();
-    auto saving = std::make_unique<RecordingLogSaving>();
-    saving_ = saving.get();
-    window->setLogSaving(std::move(saving));
+    answerLogSaving();
+  }
+  // A new window and no device, for the next case of a table.
+  void startOver() {
+    window.reset();
+    server.reset();
+    window = std::make_unique<Form1>();
+    window->prepareFamilies();
+    answerLogSaving();
   }
   // Attaches the device and waits until it is identified and its configuration read.
   void attachIdentified(const sim::Options& options) {
@@ -25,4 +31,11 @@ class DeviceFilesSimTest : public WindowSimTest {
   bool waitForStatus(int code) { return waitFor([&] { return usb().statusCode == code; }); }
 
   RecordingLogSaving* saving_ = nullptr;
+
+ private:
+  void answerLogSaving() {
+    auto saving = std::make_unique<RecordingLogSaving>();
+    saving_ = saving.get();
+    window->setLogSaving(std::move(saving));
+  }
 };

@@ -71,13 +71,7 @@ TEST_F(DeviceFilesSimTest, BadTransfersEndInTheirStatusWithNothingLeftBehind) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fault);
-    window.reset();
-    server.reset();
-    window = std::make_unique<Form1>();
-    window->prepareFamilies();
-    auto saving = std::make_unique<RecordingLogSaving>();
-    saving_ = saving.get();
-    window->setLogSaving(std::move(saving));
+    startOver();
     prompts.texts.clear();
     sim::Options options;
     options.model = QStringLiteral("Mavrel");
