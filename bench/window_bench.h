@@ -7,17 +7,22 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <functional>
 
 #include "app/form1.h"
 
-// Runs the window's events, and its status timer's tick, until `done` or `ms` have passed.
+// Runs the window's events, and its status timer's tick, until `done` or `ms` have passed. It
+// sleeps until the next event, as the tool's own loop does, rather than spinning: a spinning
+// measurer takes a core from the link thread it measures on a busy machine.
 inline bool runWindowUntil(Form1& window, const std::function<bool()>& done, int ms) {
   QElapsedTimer clock;
   clock.start();
+  QTimer wake;
+  wake.start(1);
   while (!done() && clock.elapsed() < ms) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     window.timer8_Tick();
   }
   return done();

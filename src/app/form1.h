@@ -515,6 +515,9 @@ class Form1 : public QMainWindow {
   void prepareWireless();
   SharedReplyParsers subParsers;  // the shared reply parsers plug in here
   int FlAdditionalMod = 0;        // the step of the follow-up chain timer10 carries; 0 a watchdog
+  // The remote link's pending action where the shared parsers see it: 14 while the remote
+  // start-up waits for the service-mode state, 15 or 16 while a service-mode change is pending.
+  int FlagReadOrWriteRemote = 0;
   std::unique_ptr<FamilyLink> familyLink;
   std::unique_ptr<FamilyEngine> familyEngine;
   std::unique_ptr<FamilyRegistry> familyRegistry;

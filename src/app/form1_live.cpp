@@ -6,7 +6,10 @@
 #include "families/panels/panel_pages.h"
 #include "link/hid_control.h"
 #include "link/identification.h"
+#include "remote/remote_manager.h"
 #include "remote/remote_parser.h"
+#include "remote/remote_requests.h"
+#include "wizard/quick_start_guide.h"
 
 void Form1::prepareSharedReplies() {
   sharedReplies = std::make_unique<SharedReplyHandlers>(
@@ -15,7 +18,14 @@ void Form1::prepareSharedReplies() {
                                 [this](const char* name, const char* english) {
                                   return linkWindow.text(name, QString::fromUtf8(english));
                                 },
-                                [this](int connection) { showLiveValues(connection); }});
+                                [this](int connection) { showLiveValues(connection); },
+                                &FlagReadOrWriteRemote,
+                                [this] {
+                                  if (RemoteManager* manager = remoteManager()) {
+                                    PrintRemoteMsg(QStringLiteral("Requesting peripheral devices info..."), false);
+                                    manager->SendMessageToRemote(RemoteRequest::Peripherals);
+                                  }
+                                }});
   SharedReplyHandlers& handlers = *sharedReplies;
   subParsers.ParseNstPacket = [&handlers](const char* text, int c) { handlers.ParseNstPacket(text, c); };
   subParsers.ParseTesselId = [&handlers](const char* text, int c) { handlers.ParseTesselId(text, c); };
@@ -89,6 +99,12 @@ PollingView Form1::pollingView() {
   view.wirelessRows = sharedReplies->values(kUsbConnection).wirelessZones;
   if (const FamilyPageOps* ops = familyPages.find(usb.deviceType); ops && ops->pageSet && SelectedDevicePage == kUsbConnection)
     view.shownPath = shownTabPath(ops->pageSet());
+  view.wizardOpen = usb.wizardOpen != 0;
+  if (const QuickStartGuide* guide = quickStartGuide()) {
+    view.guideExists = true;
+    view.guideNeedsWireless = guide->IsRFInfoRequired();
+    view.guideNeedsExtension = guide->IsExtInfoRequired();
+  }
   if (usb.deviceType == DeviceNorvel && panelPages)
     view.serviceModeVisible = panelPages->management().serviceModeGroupVisible();
   else if (usb.deviceType == DeviceSorvi && unitLiveTabs)

@@ -93,9 +93,15 @@ PollingTick choosePollingRequest(const PollingView& view) {
   const bool wirelessShown = view.shownPath == kWirelessManagement;
   switch (view.deviceType) {
     case DeviceTavel: case DeviceUlmar: case DeviceSorvi: {
-      const bool needsMode = view.deviceType != DeviceTavel;
-      tick.wirelessPermission = wirelessShown && (!needsMode || view.wirelessMode != 0);
-      if (wirelessShown) return tick;
+      const bool modeOn = view.deviceType == DeviceTavel || view.wirelessMode != 0;
+      tick.wirelessPermission = wirelessShown && modeOn;
+      // While the guide is open it asks what its step needs, and the page's rows wait.
+      if (view.wizardOpen && view.guideExists) {
+        if (view.deviceType == DeviceSorvi && view.guideNeedsExtension && view.externalModule != 0)
+          tick.request = "EXTCOMAND=7\r";
+        tick.wirelessPermission = view.guideNeedsWireless && modeOn;
+      }
+      if (wirelessShown || view.wizardOpen) return tick;
       break;
     }
     case DeviceMavrel: case DeviceNorvel:

@@ -20,6 +20,12 @@ struct PollingView {
   std::optional<int> wirelessRows;  // unknown until the device has answered "zstatus\r"
   bool serviceModeVisible = false;
   int wirelessMode = 0;  // the wireless-mode byte of the Ulmar's and Sorvi's images
+  int externalModule = 0;  // the Sorvi's external-module byte
+  // The quick start guide of the USB connection: open (wizardOpen), there, and what its step needs.
+  bool wizardOpen = false;
+  bool guideExists = false;
+  bool guideNeedsWireless = false;   // IsRFInfoRequired
+  bool guideNeedsExtension = false;  // IsExtInfoRequired
 };
 
 // What the tick does: stop the timer, give the wireless managers of the device type their

@@ -43,6 +43,15 @@ const QStringList kManagement{"System", "Management"};
 const QStringList kWirelessManagement{"Wireless Device Management"};
 auto rows(int n) { return [n](PollingView& v) { v.wirelessRows = n; }; }
 auto serviceModeShown = [](PollingView& v) { v.serviceModeVisible = true; };
+// The guide open on the USB connection, and what its step needs.
+auto guide(bool wireless, bool extension) {
+  return [=](PollingView& v) {
+    v.wizardOpen = true;
+    v.guideExists = true;
+    v.guideNeedsWireless = wireless;
+    v.guideNeedsExtension = extension;
+  };
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, PollingTest,
@@ -75,6 +84,16 @@ INSTANTIATE_TEST_SUITE_P(
         PollingCase{"TavelHasNoTemperatureRow", 6, 1, {"Peripheral Devices", "Temperature Sensor"}, {}, "", false},
         PollingCase{"SorviServiceMode", 19, 1, kManagement, serviceModeShown, "getservicemodestatus\r", false},
         PollingCase{"SorviServiceModeHidden", 19, 1, kManagement, {}, "", false},
+        // the quick start guide open on a PIR unit
+        PollingCase{"GuideNeedsWireless", 6, 1, kWireless, guide(true, false), "", true},
+        PollingCase{"GuideNeedsNothing", 6, 1, kWirelessManagement, guide(false, false), "", false},
+        PollingCase{"GuideOnUlmarWithoutMode", 16, 1, kWireless, guide(true, false), "", false},
+        PollingCase{"SorviGuideAsksItsExtensionModule", 19, 7, kWireless,
+                    [](PollingView& v) { guide(false, true)(v); v.externalModule = 1; }, "EXTCOMAND=7\r", false},
+        PollingCase{"SorviGuideWithoutExtensionModule", 19, 7, kWireless, guide(false, true), "", false},
+        PollingCase{"TavelGuideNeverAsksTheExtension", 6, 7, kWireless,
+                    [](PollingView& v) { guide(false, true)(v); v.externalModule = 1; }, "", false},
+        PollingCase{"GuideOpenButGone", 6, 1, kWirelessManagement, [](PollingView& v) { v.wizardOpen = true; }, "", true},
         // the Mavrel
         PollingCase{"MavrelGridUnknown", 7, 5, kWireless, {}, "zstatus\r", false},
         PollingCase{"MavrelGridEmpty", 7, 5, kWireless, rows(0), "", false},

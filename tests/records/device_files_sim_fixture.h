@@ -9,16 +9,31 @@ class DeviceFilesSimTest : public WindowSimTest {
  protected:
   void SetUp() override {
     WindowSimTest::SetUp();
-    answerLogSaving();
+    recordSaving();
+  }
+  void recordSaving() {
+    auto saving = std::make_unique<RecordingLogSaving>();
+    saving_ = saving.get();
+    window->setLogSaving(std::move(saving));
   }
   // A new window and no device, for the next case of a table.
-  void startOver() {
+  void freshWindow() {
     window.reset();
     server.reset();
     window = std::make_unique<Form1>();
     window->prepareFamilies();
-    answerLogSaving();
+    recordSaving();
+    prompts.texts.clear();
   }
+  // A device of a model at a layout of the shipped version tables (-1: the model's own firmware).
+  static sim::Options modelAt(const char* model, int layout, const QString& versionTables) {
+    sim::Options options;
+    options.model = QString::fromLatin1(model);
+    options.layoutIndex = layout;
+    options.versionTables = versionTables;
+    return options;
+  }
+  QString versionTables() const { return path(QStringLiteral("Resources/versions.dat")); }
   // Attaches the device and waits until it is identified and its configuration read.
   void attachIdentified(const sim::Options& options) {
     attach(options);
@@ -31,11 +46,4 @@ class DeviceFilesSimTest : public WindowSimTest {
   bool waitForStatus(int code) { return waitFor([&] { return usb().statusCode == code; }); }
 
   RecordingLogSaving* saving_ = nullptr;
-
- private:
-  void answerLogSaving() {
-    auto saving = std::make_unique<RecordingLogSaving>();
-    saving_ = saving.get();
-    window->setLogSaving(std::move(saving));
-  }
 };

@@ -54,7 +54,7 @@ TEST_F(BusyLockSimTest, AReadOrALogRequestLocksTheWindowUntilItEnds) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    startOver();
+    freshWindow();
     sim::Options options;
     options.model = QStringLiteral("Mavrel");
     options.files.systemLog = QByteArray(64 * 4, 'x');

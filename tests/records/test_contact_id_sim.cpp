@@ -56,14 +56,8 @@ TEST_F(ContactIdSimTest, RefreshFillsEachServersGridInDateOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.model) + " " + std::to_string(c.layout) + " " + std::to_string(c.servers));
-    window.reset();
-    server.reset();
-    window = std::make_unique<Form1>();
-    window->prepareFamilies();
-    sim::Options options;
-    options.model = QString::fromLatin1(c.model);
-    options.layoutIndex = c.layout;
-    options.versionTables = path(QStringLiteral("Resources/versions.dat"));
+    freshWindow();
+    sim::Options options = modelAt(c.model, c.layout, versionTables());
     options.files.eventServers = c.servers;
     for (int s = 0; s < 3; ++s) options.files.eventLogs[s] = serverLog(s);
     attachIdentified(options);
@@ -110,14 +104,8 @@ TEST_F(ContactIdSimTest, ASorvisBusyCheckGoesAheadOrRefuses) {
   const Case cases[] = {{"", 54, 1}, {sim::kGprsActive, 64, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scenario);
-    window.reset();
-    server.reset();
-    window = std::make_unique<Form1>();
-    window->prepareFamilies();
-    sim::Options options;
-    options.model = QStringLiteral("Sorvi");
-    options.layoutIndex = 7;
-    options.versionTables = path(QStringLiteral("Resources/versions.dat"));
+    freshWindow();
+    sim::Options options = modelAt("Sorvi", 7, versionTables());
     options.scenario = QString::fromLatin1(c.scenario);
     options.files.eventLogs[0] = serverLog(0);
     attachIdentified(options);
@@ -163,14 +151,8 @@ TEST_F(ContactIdSimTest, ClearLogClearsTheTabsServerAndReadsTheLogsAgain) {
                         {"Tavel", -1, Page::Pir, "button52", "clearevents:3"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.model);
-    window.reset();
-    server.reset();
-    window = std::make_unique<Form1>();
-    window->prepareFamilies();
-    sim::Options options;
-    options.model = QString::fromLatin1(c.model);
-    options.layoutIndex = c.layout;
-    options.versionTables = path(QStringLiteral("Resources/versions.dat"));
+    freshWindow();
+    sim::Options options = modelAt(c.model, c.layout, versionTables());
     options.files.eventServers = 3;
     for (int s = 0; s < 3; ++s) options.files.eventLogs[s] = serverLog(s);
     attachIdentified(options);

@@ -71,8 +71,7 @@ TEST_F(DeviceFilesSimTest, BadTransfersEndInTheirStatusWithNothingLeftBehind) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fault);
-    startOver();
-    prompts.texts.clear();
+    freshWindow();
     sim::Options options;
     options.model = QStringLiteral("Mavrel");
     options.files.systemLog = textRecords({"2026.01.02 03:04:05 Zone 1 alarm", "2026.01.02 03:05:00 Armed"}, 64);

@@ -117,11 +117,30 @@ void SharedReplyHandlers::ParseServiceModeState(const char* fromKey, int connect
   values_[connectionId].serviceMode = reply->on;
   record(connectionId).serviceMode = reply->on ? 1 : 0;
   if (host_.changed) host_.changed(connectionId);
-  if (connectionId != kUsbConnection) return;
+  if (connectionId != kUsbConnection) {
+    remoteServiceModeState(reply->on);
+    return;
+  }
   int& action = link_.transfer.state().FlagReadOrWrite;
   if (action != kServiceModeOn && action != kServiceModeOff) return;
   link_.timers().timer10.stop(Waiter::ServiceMode);
-  const bool enableRefused = action == kServiceModeOn && !reply->on;
+  endServiceModeChange(action, reply->on);
+}
+
+// The remote link's own pending action: the USB link's fields and timer10 stay as they are.
+void SharedReplyHandlers::remoteServiceModeState(bool on) {
+  if (!host_.FlagReadOrWriteRemote) return;
+  int& action = *host_.FlagReadOrWriteRemote;
+  if (action == kRemoteStartupServiceMode) {
+    action = HidAction::Idle;
+    if (host_.askRemotePeripherals) host_.askRemotePeripherals();
+  } else if (action == kServiceModeOn || action == kServiceModeOff) {
+    endServiceModeChange(action, on);
+  }
+}
+
+void SharedReplyHandlers::endServiceModeChange(int& action, bool on) {
+  const bool enableRefused = action == kServiceModeOn && !on;
   action = HidAction::Idle;
   if (enableRefused)
     prompts().showMessage(host_.text("serviceModeNotEnabled_str", "Can not enable Service Mode."),

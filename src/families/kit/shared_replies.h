@@ -45,11 +45,15 @@ class SharedReplyHandlers {
     std::function<void(bool enabled)> DevicePageStatus;
     std::function<QString(const char* name, const char* english)> text;
     std::function<void(int connection)> changed;  // the live values of a connection changed
+    // The remote link's pending action, and its request for the peripheral devices information.
+    int* FlagReadOrWriteRemote = nullptr;
+    std::function<void()> askRemotePeripherals;
   };
   static constexpr int kLanStepMs = 1000;
   static constexpr int kServiceModeWatchMs = 3000;
   static constexpr int kServiceModeOn = 15;
   static constexpr int kServiceModeOff = 16;
+  static constexpr int kRemoteStartupServiceMode = 14;  // the remote start-up waits for the state
 
   SharedReplyHandlers(FamilyLink& link, FollowUpChains& chains, int& FlAdditionalMod, Host host);
 
@@ -81,6 +85,9 @@ class SharedReplyHandlers {
   void lanRefreshEnded(const char* lastRequest);
   bool refusedShown(const SharedReplyValue& reply, int connection);
   void understood(const SharedReplyValue& reply, int connection);
+  // The end of a service-mode change that `action` held: cleared, a refused enable told.
+  void endServiceModeChange(int& action, bool on);
+  void remoteServiceModeState(bool on);
   // Releases the window unless an operation or a chain holds it.
   void releaseWhenFree();
   bool windowHeld() const;

@@ -337,4 +337,51 @@ TEST_F(SharedRepliesTest, RemoteRepliesChangeConnectionOnesValuesAndNothingOfThe
   EXPECT_EQ(FlAdditionalMod, 0);
 }
 
+// ---- the remote link's pending service-mode states
+
+struct RemoteServiceModeCase {
+  const char* name;
+  int pending;  // FlagReadOrWriteRemote before the reply
+  const char* state;
+  int peripheralsAsked;
+  QStringList messages;
+  QList<bool> pageStates;  // what the window was told
+};
+
+class RemoteServiceModeTest : public SharedRepliesTest, public ::testing::WithParamInterface<RemoteServiceModeCase> {
+ protected:
+  int remoteAction = 0;
+  int peripheralsAsked = 0;
+  SharedReplyHandlers remoteAware{
+      link, chains, FlAdditionalMod,
+      SharedReplyHandlers::Host{[this](bool enabled) { pageStates << enabled; },
+                                [](const char*, const char* e) { return QString::fromUtf8(e); }, {}, &remoteAction,
+                                [this] { ++peripheralsAsked; }}};
+};
+
+TEST_P(RemoteServiceModeTest, EndsTheRemoteActionAndLeavesTheUsbLinkAlone) {
+  const RemoteServiceModeCase& c = GetParam();
+  pageCommands.button6_Click();  // a USB refresh waits for its answer meanwhile
+  rig.commands.sent.clear();
+  remoteAction = c.pending;
+  remoteAware.ParseServiceModeState(c.state, kRemoteConnection);
+  EXPECT_EQ(remoteAction, 0);
+  EXPECT_EQ(peripheralsAsked, c.peripheralsAsked);
+  EXPECT_EQ(shown.texts, c.messages);
+  EXPECT_EQ(pageStates, c.pageStates);
+  EXPECT_EQ(rig.timer10.waiter(), Waiter::Lan);
+  EXPECT_EQ(link.transfer.state().FlagReadOrWrite, HidAction::Idle);
+  EXPECT_TRUE(rig.commands.sent.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, RemoteServiceModeTest,
+    ::testing::Values(RemoteServiceModeCase{"StartUpWaitAsksThePeripherals", 14, "servicemode:off\r\n", 1, {}, {}},
+                      RemoteServiceModeCase{"EnableRefused", 15, "servicemode:off\r\n", 0,
+                                            {"Can not enable Service Mode."}, {true}},
+                      RemoteServiceModeCase{"EnableAccepted", 15, "servicemode:on\r\n", 0, {}, {true}},
+                      RemoteServiceModeCase{"DisableDone", 16, "servicemode:off\r\n", 0, {}, {true}},
+                      RemoteServiceModeCase{"NothingPending", 0, "servicemode:on\r\n", 0, {}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
