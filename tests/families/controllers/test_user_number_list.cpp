@@ -7,6 +7,8 @@
 #include <QTableView>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/error_log.h"
 #include "link/identification.h"
@@ -96,17 +98,21 @@ TEST_F(UserNumberListTest, EachRecordWaitsForItsOwnTickOf75Milliseconds) {
   QTimer& pause = list().WriteUserDataTimer;
   EXPECT_EQ(pause.interval(), 75);
   EXPECT_TRUE(pause.isSingleShot());
+  // The test holds every pause and ticks it itself, the moment each is armed, so a slow link
+  // cannot let a pause run out while the test is still looking at the record before it.
+  ASSERT_TRUE(pause.isActive());
+  pause.stop();
   QString previous = "writeparam:104,8517";
-  for (const char* expected : {"dwrite:2,0", "dwrite:2,52"}) {
-    ASSERT_TRUE(pause.isActive());
-    pause.stop();
+  const std::vector<std::pair<QString, bool>> records = {{"dwrite:2,0", true}, {"dwrite:2,52", false}};
+  for (const auto& [expected, pausedAfter] : records) {
     settle(150);
     EXPECT_EQ(listCommands().last(), previous);  // nothing goes before the tick
-    previous = expected;
     list().WriteUserDataTimer_Tick();
+    EXPECT_EQ(pause.isActive(), pausedAfter) << expected.toStdString();  // only a next record waits
+    pause.stop();
     ASSERT_TRUE(waitFor([&] { return listCommands().last() == expected; })) << listCommands().join('|').toStdString();
+    previous = expected;
   }
-  EXPECT_FALSE(pause.isActive());
   EXPECT_EQ(window->timer10.waiter(), ReplyWatchTimer::Waiter::Operation);
   EXPECT_EQ(window->timer10.interval(), 25000);
 }
