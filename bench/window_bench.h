@@ -28,11 +28,13 @@ inline bool runWindowUntil(Form1& window, const std::function<bool()>& done, int
   return done();
 }
 
-inline int runOffscreenBenchmarks(int argc, char** argv) {
+// `beforeQuit` frees what the benchmarks kept across runs while the application still stands.
+inline int runOffscreenBenchmarks(int argc, char** argv, const std::function<void()>& beforeQuit = {}) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  if (beforeQuit) beforeQuit();
   return 0;
 }

@@ -80,21 +80,7 @@ class LiveTabsSimTest : public WindowSimTest {
     window->AutoRequestTimer.stop();
     settle(100);
   }
-  bool selectPath(const QStringList& tabPath) {
-    QWidget* in = pageSet;
-    for (const QString& caption : tabPath) {
-      auto* tabs = qobject_cast<QTabWidget*>(in);
-      if (!tabs) tabs = in->findChild<QTabWidget*>();
-      if (!tabs) return false;
-      int found = -1;
-      for (int at = 0; at < tabs->count(); ++at)
-        if (tabs->isTabVisible(at) && tabPathCaption(tabs, at) == caption) found = at;
-      if (found < 0) return false;
-      tabs->setCurrentIndex(found);
-      in = tabs->widget(found);
-    }
-    return shownTabPath(pageSet) == tabPath;
-  }
+  bool selectPath(const QStringList& tabPath) { return selectTabPath(pageSet, tabPath); }
   QStringList polledSoFar() const {
     QStringList asked;
     for (const QString& command : server->commands())
