@@ -133,6 +133,8 @@ TEST_P(PolledTabTest, TenTicksAskOnceEachShowTheValuesAndStopWhileLockedOrUnplug
   for (int tick = 0; tick < 10; ++tick) expectedAsked << c.requests;
   EXPECT_EQ(polledSoFar().mid(before), expectedAsked);
   if (c.changes) EXPECT_GT(QSet<QString>(seen.begin(), seen.end()).size(), 1) << seen.join('|').toStdString();
+  // Every tick was answered, so the tab has nothing to complain of.
+  EXPECT_EQ(tab<LiveTab>(c.tab)->statusLineText(), "");
 
   // A locked window asks nothing, though the timer keeps running.
   const qsizetype unlocked = polledSoFar().size();

@@ -37,8 +37,14 @@ void SharedReplyHandlers::forgetWirelessZones(int connection) {
 
 // ---- refused replies
 
+// Any answer, understood or not, ends the device's silence.
+void SharedReplyHandlers::heardFrom(int connection) {
+  if (connection == kUsbConnection) unansweredPolls_ = 0;
+}
+
 bool SharedReplyHandlers::refusedShown(const SharedReplyValue& reply, int connection) {
   if (!reply.refused) return false;
+  heardFrom(connection);
   if (badRuns_[connection].insert(reply.key).second)
     ErrorToFile(QStringLiteral("Device reply not understood (%1): %2")
                     .arg(QString::fromLatin1(reply.key), QString::fromLatin1(reply.shortened.toPercentEncoding(" :,."))));
@@ -48,9 +54,9 @@ bool SharedReplyHandlers::refusedShown(const SharedReplyValue& reply, int connec
 }
 
 void SharedReplyHandlers::understood(const SharedReplyValue& reply, int connection) {
+  heardFrom(connection);
   badRuns_[connection].erase(reply.key);
-  if (badRuns_[connection].empty() && (connection != kUsbConnection || unansweredPolls_ == 0))
-    values_[connection].statusLine.clear();
+  if (badRuns_[connection].empty()) values_[connection].statusLine.clear();
 }
 
 bool SharedReplyHandlers::windowHeld() const {
@@ -161,9 +167,7 @@ bool SharedReplyHandlers::requestServiceMode(bool on) {
 
 void SharedReplyHandlers::ParsePolledReply(const char* data, int connectionId) {
   const std::optional<PolledReply> reply = parsePolledReply(data);
-  if (!reply) return;
-  if (connectionId == kUsbConnection) unansweredPolls_ = 0;
-  if (refusedShown(*reply, connectionId)) return;
+  if (!reply || refusedShown(*reply, connectionId)) return;
   understood(*reply, connectionId);
   LiveValues& shown = values_[connectionId];
   const QString single = reply->rows.value(0);

@@ -83,6 +83,7 @@ class SharedReplyHandlers {
   void lanVersion(const QString& version, int connection);
   void askNextLanValue(const char* request);
   void lanRefreshEnded(const char* lastRequest);
+  void heardFrom(int connection);
   bool refusedShown(const SharedReplyValue& reply, int connection);
   void understood(const SharedReplyValue& reply, int connection);
   // The end of a service-mode change that `action` held: cleared, a refused enable told.
