@@ -38,31 +38,15 @@ struct Measured {
   double longestTurnMs = 0;
 };
 
-struct Rig {
-  QTemporaryDir folder;
-  std::unique_ptr<sim::SimServer> server;
-  std::unique_ptr<Form1> window;
-  RecordingPrompts prompts;
+struct Rig : WindowBenchRig {
   QWidget* pageSet = nullptr;
 
   bool attach() {
-    ProgramFolder::set(QStringLiteral(TW_PROGRAM_DIR));
-    ProgramFolder::setUserData(folder.path());
-    window = std::make_unique<Form1>();
-    window->prepareFamilies();
-    window->show();
-    QString socket = qEnvironmentVariable("TUNEWRIGHT_DEVICE_SIM");
-    if (socket.isEmpty()) {
-      sim::Options options;
-      options.model = QStringLiteral("Norvel");
-      options.firmware = QStringLiteral("1.12.0");
-      options.replyReportIntervalMs = 2;  // a device's interrupt endpoint
-      server = std::make_unique<sim::SimServer>(options);
-      socket = folder.filePath(QStringLiteral("device.sock"));
-      if (!server->start(socket)) return false;
-    }
-    window->startHidLink(std::make_unique<SimPort>(socket));
-    if (!runWindowUntil(*window, [this] {
+    sim::Options options;
+    options.model = QStringLiteral("Norvel");
+    options.firmware = QStringLiteral("1.12.0");
+    if (!start(options, true)) return false;
+    if (!waitFor([this] {
           return window->record(kUsbConnection).statusCode == 4 && window->FlAdditionalMod == 0 &&
                  window->timer10.idle() && window->linkWindow.devicePageEnabled;
         }, 60000))

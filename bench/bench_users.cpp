@@ -42,38 +42,21 @@ QByteArray userRecord(int slot) {
   return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
 }
 
-struct Rig {
-  QTemporaryDir folder;
-  std::unique_ptr<sim::SimServer> server;
-  std::unique_ptr<Form1> window;
-  RecordingPrompts prompts;
-
+struct Rig : WindowBenchRig {
   bool attach() {
-    ProgramFolder::set(QStringLiteral(TW_PROGRAM_DIR));
-    ProgramFolder::setUserData(folder.path());
-    window = std::make_unique<Form1>();
-    window->prepareFamilies();
-    QString socket = qEnvironmentVariable("TUNEWRIGHT_DEVICE_SIM");
-    if (socket.isEmpty()) {
-      sim::Options options;
-      options.model = QStringLiteral("Dunvi");
-      options.layoutIndex = kDunviWithDatabase;
-      options.versionTables = QStringLiteral(TW_PROGRAM_DIR "/Resources/versions.dat");
-      options.userSlots = kSlots;
-      // Every other slot is used, so the read walks the whole file.
-      for (int user = 0; user < kUsers; ++user) options.userRecords.append({2 * user, userRecord(2 * user)});
-      options.replyReportIntervalMs = 2;  // a device's interrupt endpoint
-      server = std::make_unique<sim::SimServer>(options);
-      socket = folder.filePath(QStringLiteral("device.sock"));
-      if (!server->start(socket)) return false;
-    }
-    window->startHidLink(std::make_unique<SimPort>(socket));
+    sim::Options options;
+    options.model = QStringLiteral("Dunvi");
+    options.layoutIndex = kDunviWithDatabase;
+    options.versionTables = QStringLiteral(TW_PROGRAM_DIR "/Resources/versions.dat");
+    options.userSlots = kSlots;
+    // Every other slot is used, so the read walks the whole file.
+    for (int user = 0; user < kUsers; ++user) options.userRecords.append({2 * user, userRecord(2 * user)});
+    if (!start(options)) return false;
     if (!waitFor([this] { return usb().statusCode == 4 && window->FlAdditionalMod == 0; }, 60000)) return false;
     window->SelectedDevicePage = kUsbConnection;
     window->dunvi_page();
     return database() != nullptr;
   }
-  bool waitFor(const std::function<bool()>& done, int ms) { return runWindowUntil(*window, done, ms); }
   ConnectionRecord& usb() { return window->record(kUsbConnection); }
   UDatabaseManagement* database() { return window->userDatabaseWindow(kUsbConnection, DeviceDunvi); }
   bool finished(int status) {

@@ -28,35 +28,19 @@ constexpr int kSlot = 2;
 constexpr double kWriteFloorMs = 751 * 12.0;
 constexpr double kReadFloorMs = 376 * 2.0;
 
-struct Rig {
-  QTemporaryDir folder;
-  std::unique_ptr<sim::SimServer> server;
-  std::unique_ptr<Form1> window;
-  RecordingPrompts prompts;
-
+struct Rig : WindowBenchRig {
   bool attach() {
-    ProgramFolder::set(QStringLiteral(TW_PROGRAM_DIR));
-    window = std::make_unique<Form1>();
-    window->prepareFamilies();
-    QString socket = qEnvironmentVariable("TUNEWRIGHT_DEVICE_SIM");
-    if (socket.isEmpty()) {
-      sim::Options options;
-      options.model = QStringLiteral("Norvel");
-      options.firmware = QStringLiteral("1.12.0");
-      options.imageSize = 512;
-      options.replyReportIntervalMs = 2;  // a device's interrupt endpoint
-      server = std::make_unique<sim::SimServer>(options);
-      socket = folder.filePath(QStringLiteral("device.sock"));
-      if (!server->start(socket)) return false;
-    }
-    window->startHidLink(std::make_unique<SimPort>(socket));
+    sim::Options options;
+    options.model = QStringLiteral("Norvel");
+    options.firmware = QStringLiteral("1.12.0");
+    options.imageSize = 512;
+    if (!start(options)) return false;
     return waitFor([this] {
       AudioCenter* center = window->audioWindow(kUsbConnection, kNorvel);
       return center && !center->transferRunning() && window->record(kUsbConnection).statusCode == 4 &&
              window->FlAdditionalMod == 0;
     }, 60000);
   }
-  bool waitFor(const std::function<bool()>& done, int ms) { return runWindowUntil(*window, done, ms); }
   AudioFileControl& slot() { return window->audioWindow(kUsbConnection, kNorvel)->slot(kSlot); }
 };
 

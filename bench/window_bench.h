@@ -7,11 +7,17 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 #include "app/form1.h"
+#include "core/program_folder.h"
+#include "link/sim_port.h"
+#include "sim/sim_server.h"
+#include "support/recording_prompts.h"
 
 // Runs the window's events, and its status timer's tick, until `done` or `ms` have passed. It
 // sleeps until the next event, as the tool's own loop does, rather than spinning: a spinning
@@ -27,6 +33,35 @@ inline bool runWindowUntil(Form1& window, const std::function<bool()>& done, int
   }
   return done();
 }
+
+// The window a benchmark drives, linked to the device TUNEWRIGHT_DEVICE_SIM names or else to a
+// simulated one of `options` that answers at a device's interrupt-endpoint pace. Its settings and
+// files go to a folder of its own. A window `onScreen` is shown before the device comes, as an
+// installer's is.
+struct WindowBenchRig {
+  QTemporaryDir folder;
+  std::unique_ptr<sim::SimServer> server;
+  std::unique_ptr<Form1> window;
+  RecordingPrompts prompts;
+
+  bool start(sim::Options options, bool onScreen = false) {
+    ProgramFolder::set(QStringLiteral(TW_PROGRAM_DIR));
+    ProgramFolder::setUserData(folder.path());
+    window = std::make_unique<Form1>();
+    window->prepareFamilies();
+    if (onScreen) window->show();
+    QString socket = qEnvironmentVariable("TUNEWRIGHT_DEVICE_SIM");
+    if (socket.isEmpty()) {
+      options.replyReportIntervalMs = 2;
+      server = std::make_unique<sim::SimServer>(options);
+      socket = folder.filePath(QStringLiteral("device.sock"));
+      if (!server->start(socket)) return false;
+    }
+    window->startHidLink(std::make_unique<SimPort>(socket));
+    return true;
+  }
+  bool waitFor(const std::function<bool()>& done, int ms) { return runWindowUntil(*window, done, ms); }
+};
 
 // `beforeQuit` frees what the benchmarks kept across runs while the application still stands.
 inline int runOffscreenBenchmarks(int argc, char** argv, const std::function<void()>& beforeQuit = {}) {
