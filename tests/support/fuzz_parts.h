@@ -54,9 +54,6 @@ inline DiagnosticFrame SealedDiagnosticFrame(std::span<const uint8_t> body) {
 // A target's start: the application its timers need, a folder that cannot exist so that log lines
 // never reach the disk, and prompts that show nothing.
 inline void startWindowlessFuzzing(int* argc, char*** argv) {
-  static QCoreApplication application(*argc, *argv);
   static SilentPrompts silent;
-  ProgramFolder::set(QStringLiteral("/dev/null/tunewright-fuzz"));
-  ProgramFolder::setUserData(QStringLiteral("/dev/null/tunewright-fuzz"));
-  installPrompts(&silent);
+  StartFuzzedProgram(argc, argv, silent);
 }
