@@ -3,7 +3,8 @@
 // their real pace under an event loop that sleeps until the next event. Each page reports the
 // process's CPU as a fraction of one core, the polling's extra CPU over the summary page's, and the
 // longest event-loop turn (a polling tick, or the handling of its reply) in the window thread's CPU.
-// Runs against the simulated device, or the one TUNEWRIGHT_DEVICE_SIM names.
+// Runs against the simulated device as a program of its own, so that the process's CPU is the
+// tool's alone, or against the device TUNEWRIGHT_DEVICE_SIM names.
 #include <benchmark/benchmark.h>
 
 #include "window_bench.h"
@@ -17,9 +18,6 @@
 #include "app/form1.h"
 #include "core/program_folder.h"
 #include "families/kit/tab_path.h"
-#include "link/sim_port.h"
-#include "sim/sim_server.h"
-#include "support/recording_prompts.h"
 
 namespace {
 
@@ -27,9 +25,9 @@ constexpr int kMeasureMs = 10000;
 constexpr double kGoalExtra = 0.005;
 constexpr double kGoalTickMs = 16.0;
 
-double cpuSeconds(clockid_t which) {
+double threadCpuSeconds() {
   timespec now{};
-  clock_gettime(which, &now);
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
   return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
@@ -42,10 +40,7 @@ struct Rig : WindowBenchRig {
   QWidget* pageSet = nullptr;
 
   bool attach() {
-    sim::Options options;
-    options.model = QStringLiteral("Norvel");
-    options.firmware = QStringLiteral("1.12.0");
-    if (!start(options, true)) return false;
+    if (!startApart({"--model", "Norvel", "--firmware", "1.12.0"}, true)) return false;
     if (!waitFor([this] {
           return window->record(kUsbConnection).statusCode == 4 && window->FlAdditionalMod == 0 &&
                  window->timer10.idle() && window->linkWindow.devicePageEnabled;
@@ -61,15 +56,15 @@ struct Rig : WindowBenchRig {
   // time. A turn is measured in the window thread's CPU, which its sleep does not use.
   Measured measure() {
     double longestMs = 0;
-    const double cpuBefore = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    const double cpuBefore = processCpuSeconds();
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < kMeasureMs) {
-      const double turnStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+      const double turnStart = threadCpuSeconds();
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-      longestMs = std::max(longestMs, (cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - turnStart) * 1000.0);
+      longestMs = std::max(longestMs, (threadCpuSeconds() - turnStart) * 1000.0);
     }
-    const double cpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuBefore;
+    const double cpu = processCpuSeconds() - cpuBefore;
     return {cpu / (double(clock.nsecsElapsed()) / 1e9), longestMs};
   }
 };
