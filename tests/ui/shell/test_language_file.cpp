@@ -10,6 +10,7 @@
 
 #include "audio_ui/audio_window.h"
 #include "families/controllers/controller_pages.h"
+#include "families/wireless/device_info.h"
 #include "families/panels/panel_pages.h"
 #include "shell_window_fixture.h"
 #include "sim/sim_formats_diagnostic.h"
@@ -187,6 +188,15 @@ const WindowCaption kWindowCaptions[] = {
     {"UsersWindowHint", TextTable::Main, "InfoMsg_str=Zuerst die Datenbank lesen.", "Zuerst die Datenbank lesen.",
      "Please load database from device first.", [](TestWindow& w) { w.hulmet_page(); },
      [](TestWindow& w) { return labelText(w.controllerUsersPage, "InfoMsg_str"); }},
+    {"DeviceInfoWindow", TextTable::Main, "deviceInfoTaskel_str=Taskel-Tastaturen:", "Taskel-Tastaturen:",
+     "Taskel keypads:", [](TestWindow& w) { w.showDeviceInfoWindow(); },
+     [](TestWindow& w) { return labelText(w.findChild<DeviceInfoWindow*>(), "deviceInfoTaskel_str"); }},
+    {"DeviceInfoWindowTitle", TextTable::Main, "deviceInfoTitle_str=Geräteinformation", "Geräteinformation",
+     "Device information", [](TestWindow& w) { w.showDeviceInfoWindow(); },
+     [](TestWindow& w) {
+       const auto* info = w.findChild<DeviceInfoWindow*>();
+       return info ? info->windowTitle() : QStringLiteral("<no window>");
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Windows, WindowCaptionTest, ::testing::ValuesIn(kWindowCaptions),
