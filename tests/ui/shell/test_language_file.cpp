@@ -203,3 +203,24 @@ INSTANTIATE_TEST_SUITE_P(Windows, WindowCaptionTest, ::testing::ValuesIn(kWindow
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+TEST_F(ShellWindowTest, TheFirmwareQuestionTakesTheLanguage) {
+  writeFile(Texts::translationFile(TextTable::Messages, 3),
+            "fwNewVersion_str=Neue Firmware verfügbar\r\nfwProceed_str=Fortfahren?\r\n");
+  RecordingPrompts shown;
+  shown.confirmAnswer = false;
+  TestWindow window;
+  window.prepareFamilies();
+  window.LanguageMenu_Click(3);
+  ConnectionRecord& usb = window.record(kUsbConnection);
+  usb.statusCode = 72;  // a newer firmware is available
+  usb.statusChanged = 1;
+  window.timer8_Tick();
+  ASSERT_FALSE(shown.texts.isEmpty());
+  EXPECT_TRUE(shown.texts.last().startsWith(QStringLiteral("Neue Firmware verfügbar. Fortfahren?")))
+      << shown.texts.last().toStdString();
+}
+
+}  // namespace
