@@ -20,6 +20,7 @@
 #include "core/prompts.h"
 #include "core/status_codes.h"
 #include "diagnostics_ui/diagnostic_center.h"
+#include "families/panels/panel_pages.h"
 #include "link/login.h"
 #include "link/identification.h"
 #include "link/status_table.h"
@@ -414,8 +415,9 @@ void Form1::applyShellTexts() {
   settingsTexts.notReleased = Texts::notReleased_str();
   if (IndicationManagement* page = startPage()) page->UpdateText();
   applyWidgetTexts(this);
-  // The voice pages are not the window's children while hidden.
+  // The voice pages are not the window's children while hidden; grid captions are no widgets.
   for (const auto& pages : AudioPages) pages->UpdateText();
+  if (panelPages) panelPages->zoneGrids().UpdateText();
   const QString notConnected = Texts::notConnected_str().toUpper();
   if (!linkWindow.usbLabelConnected) shell->usbStateLabel()->setText(notConnected);
   shell->remoteStateLabel()->setText(notConnected);

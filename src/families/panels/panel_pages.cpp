@@ -43,9 +43,14 @@ NorvelZoneGrids::NorvelZoneGrids() {
   for (const Grid& grid : grids()) {
     auto* model = new QStandardItemModel;
     model->setObjectName(QLatin1String(grid.table));
-    model->setHorizontalHeaderLabels(columnsOf(grid));
     models_[QLatin1String(grid.table)] = model;
   }
+  UpdateText();
+}
+
+void NorvelZoneGrids::UpdateText() {
+  for (const Grid& grid : grids())
+    models_.at(QLatin1String(grid.table))->setHorizontalHeaderLabels(columnsOf(grid));
 }
 
 NorvelZoneGrids::~NorvelZoneGrids() {

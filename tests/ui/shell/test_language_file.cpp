@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTabWidget>
 
 #include <functional>
@@ -188,6 +189,11 @@ const WindowCaption kWindowCaptions[] = {
     {"UsersWindowHint", TextTable::Main, "InfoMsg_str=Zuerst die Datenbank lesen.", "Zuerst die Datenbank lesen.",
      "Please load database from device first.", [](TestWindow& w) { w.hulmet_page(); },
      [](TestWindow& w) { return labelText(w.controllerUsersPage, "InfoMsg_str"); }},
+    {"ZoneGridColumns", TextTable::Main, "zoneColumn_str=Bereich", "Bereich", "Zone",
+     [](TestWindow& w) { w.norvel_page(); },
+     [](TestWindow& w) {
+       return w.panelPages->zoneGrids().model(QStringLiteral("Table4"))->headerData(0, Qt::Horizontal).toString();
+     }},
     {"DeviceInfoWindow", TextTable::Main, "deviceInfoTaskel_str=Taskel-Tastaturen:", "Taskel-Tastaturen:",
      "Taskel keypads:", [](TestWindow& w) { w.showDeviceInfoWindow(); },
      [](TestWindow& w) { return labelText(w.findChild<DeviceInfoWindow*>(), "deviceInfoTaskel_str"); }},
