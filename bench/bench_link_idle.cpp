@@ -5,8 +5,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -18,9 +16,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
-#include <ctime>
 #include <memory>
 #include <thread>
+
+#include "device_program.h"
 
 #include "app/form1.h"
 #include "core/program_folder.h"
@@ -35,31 +34,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kMeasureMs = 5000;
 constexpr double kPacingMs = 8.0;  // the pause before a message's first report
-
-double processCpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
-// A simulated device in a process of its own, so that only the reader's CPU is counted.
-class DeviceProcess {
- public:
-  explicit DeviceProcess(const QString& socket) {
-    process_.start(QStringLiteral(TW_DEVSIM), {"--model", "Norvel", "--scenario", "silent", "--socket", socket});
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFileInfo::exists(socket) && waited.elapsed() < 5000) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // listening
-  }
-  ~DeviceProcess() {
-    process_.kill();
-    process_.waitForFinished(2000);
-  }
-
- private:
-  QProcess process_;
-};
 
 // Reads the device's reports for the given time and does nothing with them.
 void readBare(const QString& socket, int milliseconds) {
@@ -92,7 +66,7 @@ double cpuPercentWhile(const std::function<void()>& run) {
 void BM_AttachedIdleAgainstABareReader(benchmark::State& state) {
   QTemporaryDir folder;
   const QString socket = folder.filePath(QStringLiteral("device.sock"));
-  DeviceProcess device(socket);
+  DeviceProgram device(socket, {"--model", "Norvel", "--scenario", "silent"});
   double toolPercent = 0, barePercent = 0;
   for (auto _ : state) {
     barePercent = cpuPercentWhile([&] { readBare(socket, kMeasureMs); });

@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 
+#include "device_program.h"
+
 #include "app/form1.h"
 #include "core/program_folder.h"
 #include "link/sim_port.h"
@@ -35,16 +37,37 @@ inline bool runWindowUntil(Form1& window, const std::function<bool()>& done, int
 }
 
 // The window a benchmark drives, linked to the device TUNEWRIGHT_DEVICE_SIM names or else to a
-// simulated one of `options` that answers at a device's interrupt-endpoint pace. Its settings and
-// files go to a folder of its own. A window `onScreen` is shown before the device comes, as an
-// installer's is.
+// simulated one that answers at a device's interrupt-endpoint pace. Its settings and files go to
+// a folder of its own. A window `onScreen` is shown before the device comes, as an installer's is.
 struct WindowBenchRig {
   QTemporaryDir folder;
   std::unique_ptr<sim::SimServer> server;
+  std::unique_ptr<DeviceProgram> deviceProgram;
   std::unique_ptr<Form1> window;
   RecordingPrompts prompts;
 
+  // The simulated device of `options` served from this process.
   bool start(sim::Options options, bool onScreen = false) {
+    return openLinked(onScreen, [&](const QString& socket) {
+      options.replyReportIntervalMs = kReportIntervalMs;
+      server = std::make_unique<sim::SimServer>(options);
+      return server->start(socket);
+    });
+  }
+  // The simulated device as devsim of `deviceArguments`, so that the process's CPU is the tool's.
+  bool startApart(const QStringList& deviceArguments, bool onScreen = false) {
+    return openLinked(onScreen, [&](const QString& socket) {
+      deviceProgram = std::make_unique<DeviceProgram>(
+          socket, deviceArguments + QStringList{QStringLiteral("--report-interval"), QString::number(kReportIntervalMs)});
+      return deviceProgram->listening();
+    });
+  }
+  bool waitFor(const std::function<bool()>& done, int ms) { return runWindowUntil(*window, done, ms); }
+
+ private:
+  static constexpr int kReportIntervalMs = 2;
+
+  bool openLinked(bool onScreen, const std::function<bool(const QString&)>& startDevice) {
     ProgramFolder::set(QStringLiteral(TW_PROGRAM_DIR));
     ProgramFolder::setUserData(folder.path());
     window = std::make_unique<Form1>();
@@ -52,15 +75,12 @@ struct WindowBenchRig {
     if (onScreen) window->show();
     QString socket = qEnvironmentVariable("TUNEWRIGHT_DEVICE_SIM");
     if (socket.isEmpty()) {
-      options.replyReportIntervalMs = 2;
-      server = std::make_unique<sim::SimServer>(options);
       socket = folder.filePath(QStringLiteral("device.sock"));
-      if (!server->start(socket)) return false;
+      if (!startDevice(socket)) return false;
     }
     window->startHidLink(std::make_unique<SimPort>(socket));
     return true;
   }
-  bool waitFor(const std::function<bool()>& done, int ms) { return runWindowUntil(*window, done, ms); }
 };
 
 // `beforeQuit` frees what the benchmarks kept across runs while the application still stands.

@@ -6,11 +6,13 @@
 
 #include "core/error_log.h"
 
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
+
 namespace {
 constexpr int kDiscoveryIntervalMs = 4;
 constexpr int kRespondIntervalMs = 3000;
-constexpr int kBeforeReportMs = 8;
-constexpr int kAfterReportMs = 4;
 constexpr int kAfterFailedReadMs = 12;
 
 void logThreadFailure(const std::exception& error, const char* tag) {
@@ -214,6 +216,11 @@ void HIDControl::LogEntrie(const QString& text, bool advanced) {
 // ---- link thread
 
 void HIDControl::HidThread() {
+#ifdef __linux__
+  // The reports go out 12 ms apart and every wake-up that comes late stretches a transfer; the
+  // system's default leeway for waking a sleeping thread would be added to each report.
+  prctl(PR_SET_TIMERSLACK, 1UL);
+#endif
   while (!CloseThread) {
     try {
       std::shared_ptr<DeviceHandle> device;
@@ -290,16 +297,20 @@ void HIDControl::sendOneMessage(DeviceHandle& device) {
 
 void HIDControl::WritingToHid(DeviceHandle& device, const QByteArray& message) {
   // A failed write goes unnoticed here: the reply time-outs above the link deal with it.
+  pacing_.messageTaken(ReportPacing::Clock::now());
   for (const HidReport& report : cutIntoReports(message)) {
-    if (!pause(kBeforeReportMs)) return;
+    if (!pauseUntil(pacing_.nextReportAt())) return;
     device.write(report);
-    if (!pause(kAfterReportMs)) return;
+    pacing_.reportSent(ReportPacing::Clock::now());
   }
 }
 
 bool HIDControl::pause(int milliseconds) {
+  return pauseUntil(ReportPacing::Clock::now() + std::chrono::milliseconds(milliseconds));
+}
+
+bool HIDControl::pauseUntil(ReportPacing::Clock::time_point until) {
   std::unique_lock lock(deviceMutex_);
-  deviceChanged_.wait_for(lock, std::chrono::milliseconds(milliseconds),
-                          [this] { return CloseThread.load(); });
+  deviceChanged_.wait_until(lock, until, [this] { return CloseThread.load(); });
   return !CloseThread;
 }

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "link/device_port.h"
+#include "link/report_pacing.h"
 #include "link/sync_queue.h"
 
 // The USB HID link: finds the device, runs the link thread that reads its input reports and
@@ -80,6 +81,7 @@ class HIDControl : public QObject {
   void sendOneMessage(DeviceHandle& device);
   void WritingToHid(DeviceHandle& device, const QByteArray& message);
   bool pause(int milliseconds);  // false when the link is closing
+  bool pauseUntil(ReportPacing::Clock::time_point until);  // likewise
   std::shared_ptr<DeviceHandle> currentDevice();
   void setDevice(std::shared_ptr<DeviceHandle> device, const DeviceListing& listing);
   void releaseDevice();
@@ -111,6 +113,7 @@ class HIDControl : public QObject {
   std::atomic<uint64_t> deviceGeneration_{0};
   SyncQueue<Chunk> incomingMessages;
   SyncQueue<QByteArray> outgoingMessages;
+  ReportPacing pacing_;  // link thread
   QByteArray ReceivedMsgArray;
   bool overflowLogged_ = false;  // the dropped unfinished message was logged once
 

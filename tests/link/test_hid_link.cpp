@@ -23,6 +23,8 @@
 
 namespace {
 
+class WriteTimingPort;
+
 class HidLinkTest : public ProgramFolderTest {
  protected:
   void SetUp() override {
@@ -49,6 +51,8 @@ class HidLinkTest : public ProgramFolderTest {
     return tickUntil(*link_, [&] { return events_->messages.size() >= count; });
   }
   QByteArray message(int index) const { return events_->messages.at(index); }
+  // Replaces the link by one whose port notes the time of every write, and attaches it.
+  const WriteTimingPort& linkThroughWriteTimingPort();
 
   QString socket_;
   std::unique_ptr<WireDevice> device_;
@@ -61,18 +65,22 @@ struct CutCase {
   std::vector<int> slices;
 };
 
-// The simulated device's port, noting when the link thread hands each report to the device: the
-// pacing is the sender's, whenever the device gets round to reading.
+// The simulated device's port, noting when the link thread starts handing each report to the
+// device and when that write returns: the pacing is the sender's, whenever the device gets round
+// to reading.
 class WriteTimingPort final : public DevicePort {
  public:
   using Clock = std::chrono::steady_clock;
+  struct Write {
+    Clock::time_point started, returned;
+  };
   explicit WriteTimingPort(const QString& socket) : inner_(socket) {}
   std::vector<DeviceListing> enumerate() override { return inner_.enumerate(); }
   std::shared_ptr<DeviceHandle> open(const DeviceListing& device, OpenFailure& failure) override {
     std::shared_ptr<DeviceHandle> opened = inner_.open(device, failure);
     return opened ? std::make_shared<Handle>(std::move(opened), *this) : nullptr;
   }
-  std::vector<Clock::time_point> writes() const {
+  std::vector<Write> writes() const {
     std::lock_guard lock(mutex_);
     return writes_;
   }
@@ -85,11 +93,11 @@ class WriteTimingPort final : public DevicePort {
       return inner_->read(report, received, timeoutMs);
     }
     bool write(const HidReport& report) override {
-      {
-        std::lock_guard lock(port_.mutex_);
-        port_.writes_.push_back(Clock::now());
-      }
-      return inner_->write(report);
+      const Clock::time_point started = Clock::now();
+      const bool written = inner_->write(report);
+      std::lock_guard lock(port_.mutex_);
+      port_.writes_.push_back({started, Clock::now()});
+      return written;
     }
     bool failed() const override { return inner_->failed(); }
 
@@ -100,12 +108,17 @@ class WriteTimingPort final : public DevicePort {
 
   SimPort inner_;
   mutable std::mutex mutex_;
-  std::vector<Clock::time_point> writes_;
+  std::vector<Write> writes_;
 };
 
-class HidOutgoingTest : public HidLinkTest, public ::testing::WithParamInterface<CutCase> {};
+// 8 ms before each report and 4 ms after it: no report starts sooner than 12 ms after the one
+// before it has gone out, inside a message or from one message to the next.
+void expectQuietSpellsBetween(const std::vector<WriteTimingPort::Write>& writes) {
+  for (std::size_t i = 1; i < writes.size(); ++i)
+    EXPECT_GE(writes[i].started - writes[i - 1].returned, std::chrono::milliseconds(12)) << "report " << i;
+}
 
-TEST_P(HidOutgoingTest, AMessageGoesOutIn46ByteSlicesPaced) {
+const WriteTimingPort& HidLinkTest::linkThroughWriteTimingPort() {
   auto owned = std::make_unique<WriteTimingPort>(socket_);
   const WriteTimingPort& port = *owned;
   events_.reset();
@@ -113,6 +126,13 @@ TEST_P(HidOutgoingTest, AMessageGoesOutIn46ByteSlicesPaced) {
   link_->HIDtimer.stop();
   events_ = std::make_unique<LinkEvents>(*link_);
   attach();
+  return port;
+}
+
+class HidOutgoingTest : public HidLinkTest, public ::testing::WithParamInterface<CutCase> {};
+
+TEST_P(HidOutgoingTest, AMessageGoesOutIn46ByteSlicesPaced) {
+  const WriteTimingPort& port = linkThroughWriteTimingPort();
   QByteArray message;
   for (int i = 0; i < GetParam().length; ++i) message.append(char('A' + i % 26));
   link_->enqueueOutgoing(message);
@@ -131,16 +151,26 @@ TEST_P(HidOutgoingTest, AMessageGoesOutIn46ByteSlicesPaced) {
     EXPECT_EQ(report.mid(2 + length), QByteArray(kReportSize - 2 - length, '\0'));
   }
   EXPECT_EQ(joined, message);
-  // 8 ms before each report and 4 ms after it: the link never hands two over closer together.
   const auto writes = port.writes();
   ASSERT_EQ(writes.size(), reports.size());
-  for (std::size_t i = 1; i < writes.size(); ++i)
-    EXPECT_GE(writes[i] - writes[i - 1], std::chrono::milliseconds(12));
+  expectQuietSpellsBetween(writes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, HidOutgoingTest,
                          ::testing::Values(CutCase{46, {46}}, CutCase{47, {46, 1}},
                                            CutCase{92, {46, 46}}));
+
+TEST_F(HidLinkTest, MessagesQueuedBackToBackKeepTheQuietSpellFromOneToTheNext) {
+  const WriteTimingPort& port = linkThroughWriteTimingPort();
+  const QList<QByteArray> messages{QByteArray(47, 'a'), QByteArray(10, 'b'), QByteArray(60, 'c')};
+  for (const QByteArray& message : messages) link_->enqueueOutgoing(message);
+  ASSERT_TRUE(waitForReports(5));
+  const auto reports = device_->received();
+  const QList<int> lengths{46, 1, 10, 46, 14};
+  ASSERT_EQ(reports.size(), std::size_t(lengths.size()));
+  for (int i = 0; i < lengths.size(); ++i) EXPECT_EQ(static_cast<uint8_t>(reports[i].report[1]), lengths[i]);
+  expectQuietSpellsBetween(port.writes());
+}
 
 TEST_F(HidLinkTest, OnlyTheFirst2047BytesOfALongerMessageGoOut) {
   const std::vector<HidReport> reports = cutIntoReports(QByteArray(2100, 'x'));

@@ -7,6 +7,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "link/test_transfer_fixture.h"
 #include "records/device_files_sim_fixture.h"
 #include "ui/shell/main_window_shell.h"
 #include "ui/shell/status_button.h"
@@ -14,12 +15,13 @@
 namespace {
 
 enum class Operation { ReadSettings, GetEventsLog };
-enum class Ending { Answered, TimedOut, WatchdogTick };
+enum class Ending { Answered, TimedOut, WatchdogTick, WrongLoginThenClosed };
 
 struct Case {
   const char* name;
   Operation operation;
   const char* fault;    // the log's fault (sim_device_files.h), or ""
+  const char* scenario; // the device's scenario once the read after identification went well
   Ending ending;
   int runningCode;      // the code shown while it runs (0: it ends before one is shown)
   const char* runningText;
@@ -29,6 +31,20 @@ struct Case {
 
 class BusyLockSimTest : public DeviceFilesSimTest {
  protected:
+  void answerPasswordsFromTheTest() {
+    auto recording = std::make_unique<RecordingPasswordPrompt>();
+    passwords = recording.get();
+    window->passwordPrompt = std::move(recording);
+  }
+  // The user types a wrong password into the prompt, then closes the prompt that follows.
+  void typeAWrongPasswordThenClose() {
+    ASSERT_TRUE(waitFor([&] { return bool(passwords->pending); }));
+    EXPECT_TRUE(locked());
+    passwords->answer(QStringLiteral("1111"));
+    ASSERT_TRUE(waitFor([&] { return bool(passwords->pending); }));
+    EXPECT_TRUE(locked());
+    passwords->answer(QString(), QString());
+  }
   bool locked() const {
     return !window->shell->menuStrip1()->isEnabled() && !window->shell->toolStrip1()->isEnabled() &&
            window->cursor().shape() == Qt::WaitCursor;
@@ -38,28 +54,35 @@ class BusyLockSimTest : public DeviceFilesSimTest {
            window->cursor().shape() != Qt::WaitCursor;
   }
   QString toolbarText() const { return statusButtonText(window->shell->toolStripButton5()); }
+
+  RecordingPasswordPrompt* passwords = nullptr;
 };
 
 TEST_F(BusyLockSimTest, AReadOrALogRequestLocksTheWindowUntilItEnds) {
   const Case cases[] = {
-      {"read answered", Operation::ReadSettings, "", Ending::Answered, 3, " >> Reading Settings...", 4,
+      {"read answered", Operation::ReadSettings, "", "", Ending::Answered, 3, " >> Reading Settings...", 4,
        " >> Read OK"},
-      {"read unanswered", Operation::ReadSettings, "", Ending::TimedOut, 0, nullptr, 20, " >> Read ERROR"},
-      {"log read", Operation::GetEventsLog, "", Ending::Answered, 51, " >> Reading Log File...", 52,
+      {"read unanswered", Operation::ReadSettings, "", "", Ending::TimedOut, 0, nullptr, 20, " >> Read ERROR"},
+      {"read refused a wrong login", Operation::ReadSettings, "", "wrong-password",
+       Ending::WrongLoginThenClosed, 3, " >> Reading Settings...", 19, " >> --"},
+      {"log read", Operation::GetEventsLog, "", "", Ending::Answered, 51, " >> Reading Log File...", 52,
        " >> Log File Read OK"},
-      {"log refused", Operation::GetEventsLog, sim::kFilesNotFound, Ending::Answered, 0, nullptr, 20,
+      {"log refused", Operation::GetEventsLog, sim::kFilesNotFound, "", Ending::Answered, 0, nullptr, 20,
        " >> Read ERROR"},
-      {"log falls silent", Operation::GetEventsLog, sim::kFilesSilentAfterPiece, Ending::WatchdogTick, 51,
+      {"log falls silent", Operation::GetEventsLog, sim::kFilesSilentAfterPiece, "", Ending::WatchdogTick, 51,
        " >> Reading Log File...", 19, " >> --"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     freshWindow();
+    answerPasswordsFromTheTest();
     sim::Options options;
     options.model = QStringLiteral("Mavrel");
     options.files.systemLog = QByteArray(64 * 4, 'x');
     options.files.fault = QString::fromLatin1(c.fault);
     options.files.faultPiece = 1;
+    options.scenario = QString::fromLatin1(c.scenario);
+    options.scenarioAfterDumps = 1;
     // A device that answers at a steady pace, so the running state is seen before the end.
     options.replyReportIntervalMs = 3;
     attachIdentified(options);
@@ -78,6 +101,7 @@ TEST_F(BusyLockSimTest, AReadOrALogRequestLocksTheWindowUntilItEnds) {
       EXPECT_TRUE(locked());
       EXPECT_EQ(toolbarText(), QString::fromLatin1(c.runningText));
     }
+    if (c.ending == Ending::WrongLoginThenClosed) typeAWrongPasswordThenClose();
     if (c.ending == Ending::WatchdogTick) {
       settle(300);
       ASSERT_TRUE(window->timer10.isActive());

@@ -134,7 +134,9 @@ void DeviceLogic::clearPendingWrite() {
   pendingBroken_ = false;
 }
 
-bool DeviceLogic::scenarioIs(const char* name) const { return options_.scenario == QLatin1String(name); }
+bool DeviceLogic::scenarioIs(const char* name) const {
+  return dumpsSent_ >= options_.scenarioAfterDumps && options_.scenario == QLatin1String(name);
+}
 
 bool DeviceLogic::faultNow() {
   if (options_.scenarioTimes <= 0) return true;
@@ -225,6 +227,7 @@ DeviceLogic::Outcome DeviceLogic::dump() {
   }
   Outcome outcome{{header}};
   outcome.replies += lines;
+  ++dumpsSent_;
   return outcome;
 }
 

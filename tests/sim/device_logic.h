@@ -101,6 +101,7 @@ class DeviceLogic {
   mutable QMutex imageMutex_;
   QByteArray image_;
   int faultsDone_ = 0;
+  int dumpsSent_ = 0;
   int triesLeft_;
   int upTimeRequests_ = 0;
   // Per connection.

@@ -22,6 +22,8 @@ struct Options {
   QString scenario;  // "" normal, or a named scenario (see scenario names in device_logic.h)
   int scenarioTimes = 0;  // how often the scenario's fault happens before the device behaves;
                           // 0: every time
+  int scenarioAfterDumps = 0;  // whole configuration dumps the device sends before its scenario
+                               // starts, e.g. 1: the read after identification goes well
 
   int imageSize = 0;      // bytes of the configuration image (at most 20,480); 0: its layout's
                           // size in the version tables when a layout index is given, else 4,096

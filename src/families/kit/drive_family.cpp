@@ -65,6 +65,8 @@ bool DriveFamilyAccess::readSettings(const DriveFamily& family, RawImageRecord& 
   record.linkState = LinkIdentified;
   record.dumpLength = length;
   image.assign(block_.readImage, length, record.layoutIndex);
+  // What was read may be written back, as after a HID read.
+  record.pageLoaded = 1;
   record.setStatus(StatusCode::ReadFinished);
   return true;
 }

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <QToolButton>
 
 #include "app/form1.h"
 #include "families/controllers/drive_test_folder.h"
+#include "ui/shell/main_window_shell.h"
 
 namespace {
 
@@ -52,6 +54,9 @@ TEST_P(Form1DriveUnitTest, IsRecognisedReadAndWrittenBackUnchanged) {
   EXPECT_EQ(usb.deviceType, c.pageType);
   EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(window->buf99->readImage), c.imageSize),
             config.left(c.imageSize));
+  // What was read may be written back: the toolbar's Write is offered as after a HID read.
+  window->timer11_Tick();
+  EXPECT_TRUE(window->shell->writeSettingsButton()->isEnabled());
 
   // The page shows the drive's image, and the toolbar's Read reads the drive again.
   EXPECT_TRUE(window->unitPages->isVisibleTo(window.get()));
@@ -66,7 +71,7 @@ TEST_P(Form1DriveUnitTest, IsRecognisedReadAndWrittenBackUnchanged) {
   window->CommandREAD_Click();
 
   DriveTestFolder::write(folder + "/sys.cfg", QByteArray(c.configBytes, '\0'));
-  window->main_write_settings();
+  window->CommandWRITE_Click();
   EXPECT_EQ(usb.statusCode, 2) << prompts.texts.join('|').toStdString();
   const QByteArray written = DriveTestFolder::read(folder + "/sys.cfg");
   EXPECT_EQ(written.left(c.imageSize), config.left(c.imageSize));
