@@ -229,7 +229,6 @@ void Form1::RenewDeviceInfoWindow(int connection) { ::RenewDeviceInfoWindow(cont
 void Form1::showDeviceInfoWindow() {
   if (!controlsList.count(DeviceInfoKey)) {
     auto* window = new DeviceInfoWindow(this);
-    window->setWindowFlag(Qt::Window);
     // Closing only hides it: the window lives as long as the main window, which disposes it.
     controlsList[DeviceInfoKey] = window;
   }

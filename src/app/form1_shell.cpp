@@ -14,10 +14,13 @@
 #include <utility>
 
 #include "app/form1.h"
+#include "audio_ui/audio_window.h"
 #include "core/error_log.h"
 #include "core/program_folder.h"
 #include "core/prompts.h"
 #include "core/status_codes.h"
+#include "diagnostics_ui/diagnostic_center.h"
+#include "families/panels/panel_pages.h"
 #include "link/login.h"
 #include "link/identification.h"
 #include "link/status_table.h"
@@ -412,6 +415,9 @@ void Form1::applyShellTexts() {
   settingsTexts.notReleased = Texts::notReleased_str();
   if (IndicationManagement* page = startPage()) page->UpdateText();
   applyWidgetTexts(this);
+  // The voice pages are not the window's children while hidden; grid captions are no widgets.
+  for (const auto& pages : AudioPages) pages->UpdateText();
+  if (panelPages) panelPages->zoneGrids().UpdateText();
   const QString notConnected = Texts::notConnected_str().toUpper();
   if (!linkWindow.usbLabelConnected) shell->usbStateLabel()->setText(notConnected);
   shell->remoteStateLabel()->setText(notConnected);
@@ -426,6 +432,7 @@ void Form1::TextFromFile_main() {
 void Form1::TextFromFile_messages() {
   loadTextTable(TextTable::Messages);
   RenewHIDManagerText();
+  for (const auto& window : DiagnosticList) window->UpdateText();
   // The HID link looks its words up in the loaded table whenever it uses one, so it needs no
   // copy; the remote manager's messages are its own and are in no table.
 }

@@ -229,11 +229,10 @@ bool AudioSlotRow::recorderBoxVisible() const { return !ui_->recorderBox->isHidd
 AudioWindow::AudioWindow(AudioCenter& center, QTabWidget* host, const QList<QPixmap>& pictures)
     : center_(center), host_(host) {
   const bool twoPages = center.get_DeviceTipas() != kVoiceNorvel;
-  const QStringList titles = twoPages ? QStringList{Texts::audio(1), Texts::audio(2)} : QStringList{Texts::audio(0)};
+  captions_ = twoPages ? std::vector<int>{1, 2} : std::vector<int>{0};
   std::vector<QWidget*> contents;
-  for (const QString& title : titles) {
+  for (std::size_t made = 0; made < captions_.size(); ++made) {
     auto page = std::make_unique<QScrollArea>();
-    page->setWindowTitle(title);
     auto* content = new QWidget;
     content->setMinimumSize(730, AudioWindow::kFirstRowY + AudioSlotRow::kRowHeight * (AudioCenter::kNorvelSlots + 1));
     page->setWidget(content);
@@ -246,7 +245,16 @@ AudioWindow::AudioWindow(AudioCenter& center, QTabWidget* host, const QList<QPix
   }
   for (const auto& page : pages_) page->installEventFilter(this);
   connect(&center, &AudioCenter::introVisibilityChanged, this, &AudioWindow::layoutRows);
+  UpdateText();
   layoutRows();
+}
+
+void AudioWindow::UpdateText() {
+  for (std::size_t at = 0; at < pages_.size(); ++at) {
+    const QString caption = Texts::audio(captions_[at]);
+    pages_[at]->setWindowTitle(caption);
+    if (const int tab = host_ ? host_->indexOf(pages_[at].get()) : -1; tab >= 0) host_->setTabText(tab, caption);
+  }
 }
 
 bool AudioWindow::eventFilter(QObject* watched, QEvent* event) {

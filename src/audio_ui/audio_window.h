@@ -68,6 +68,8 @@ class AudioWindow : public QObject {
   // true adds the pages to the host tab control when missing, false takes them away.
   void set_Visible(bool visible);
   bool visible() const;
+  // Puts the active language's captions on the pages, shown or not.
+  void UpdateText();
   AudioCenter& center() const { return center_; }
   AudioSlotRow& row(int position) const { return *rows_.at(std::size_t(position)); }
   // The page (0 or 1) a slot's row sits on.
@@ -85,5 +87,6 @@ class AudioWindow : public QObject {
   AudioCenter& center_;
   QPointer<QTabWidget> host_;
   std::vector<std::unique_ptr<QWidget>> pages_;
+  std::vector<int> captions_;        // the voice texts' entry of each page's caption
   std::vector<AudioSlotRow*> rows_;  // children of the pages, in the center's slot order
 };

@@ -99,6 +99,10 @@ void DiagnosticCenter::setVisible(bool visible) {
   if (!visible && index >= 0) host_->removeTab(index);
 }
 
+void DiagnosticCenter::UpdateText() {
+  if (isTabOnHost()) host_->setTabText(host_->indexOf(background_), Texts::diagnostic(4));
+}
+
 bool DiagnosticCenter::isTabOnHost() const { return host_ && host_->indexOf(background_) >= 0; }
 
 bool DiagnosticCenter::isTabCurrent() const { return host_ && host_->currentWidget() == background_; }

@@ -40,6 +40,8 @@ class DiagnosticCenter : public QObject {
   int ConnectionId() const { return session_->ConnectionId(); }
   // Adds the tab page to the host when true, removes it when false.
   void setVisible(bool visible);
+  // Puts the active language's caption on the window's tab.
+  void UpdateText();
   bool isTabOnHost() const;
   bool isTabCurrent() const;
   void makeTabCurrent();

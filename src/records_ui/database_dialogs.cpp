@@ -104,7 +104,7 @@ DatabaseLoadFromFile::DatabaseLoadFromFile(const QString& recFromFile_str, const
   ui_->setupUi(this);
   makeToolWindow(*this);
   setWindowTitle(Texts::database(15));
-  ui_->label1->setText(Texts::translate(QStringLiteral("Loading Database Records from File:")));
+  ui_->label1->setText(Texts::loadingDatabaseRecords_str());
   ui_->label2->setText(recFromFile_str);
   ui_->label3->setText(recInCt_str);
   ui_->button1->setText(Texts::database(21));
@@ -150,8 +150,8 @@ database_crc_msg::~database_crc_msg() = default;
 void database_crc_msg::fill(const UserRecordConflict& conflict) {
   ui_->label1->setText(Texts::database(30).replace(QLatin1String("XX"), QString::number(conflict.slotIndex + 1)) +
                        QLatin1Char(':'));
-  ui_->deviceGroup->setTitle(Texts::translate(QStringLiteral("Device Database record: ")));
-  ui_->toolGroup->setTitle(Texts::translate(QStringLiteral("Tunewright Database record: ")));
+  ui_->deviceGroup->setTitle(Texts::deviceDatabaseRecord_str());
+  ui_->toolGroup->setTitle(Texts::toolDatabaseRecord_str());
   auto line = [](int label, const QString& value) { return Texts::database(label) + QStringLiteral(": ") + value; };
   auto column = [&](const UserRecordTexts& texts, const QList<QLabel*>& labels) {
     const QString lines[] = {line(19, texts.name),        line(20, texts.number),

@@ -9,6 +9,7 @@
 #include "core/error_log.h"
 #include "core/prompts.h"
 #include "core/whole_file.h"
+#include "texts/texts.h"
 
 CommunicatorPageSet::CommunicatorPageSet(QWidget* parent) : QTabWidget(parent) {
   setObjectName(QStringLiteral("communicatorPages"));
@@ -73,7 +74,7 @@ void CommunicatorPageSet::showModel(Model model, bool eventsLogShown) {
 
 void CommunicatorPageSet::button243_Click() {
   if (eventMonitor_->toPlainText().isEmpty()) {
-    prompts().showMessage(tr("Log is empty."), tr("Information"), Prompts::Icon::Information);
+    prompts().showMessage(Texts::logIsEmpty_str(), Texts::information_str(), Prompts::Icon::Information);
     return;
   }
   const QString path = askSavePath ? askSavePath() : QString();

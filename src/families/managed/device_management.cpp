@@ -11,6 +11,8 @@
 #include "core/error_log.h"
 #include "core/prompts.h"
 #include "core/status_codes.h"
+#include "texts/texts.h"
+#include "ui/shell/widget_texts.h"
 
 namespace {
 QLabel* namedLabel(const char* name, QWidget* parent) {
@@ -38,6 +40,7 @@ DeviceManagement::DeviceManagement(int connectionId, int deviceId, ConnectionRec
   layout->addWidget(pages_);
 
   auto* device = new QWidget;
+  device->setObjectName(QStringLiteral("deviceTab_str"));
   auto* form = new QFormLayout(device);
   model_ = namedLabel("managementModel", device);
   firmware_ = namedLabel("managementFirmware", device);
@@ -46,18 +49,21 @@ DeviceManagement::DeviceManagement(int connectionId, int deviceId, ConnectionRec
   replies_->setObjectName(QStringLiteral("managementReplies"));
   replies_->setReadOnly(true);
   replies_->setMaximumBlockCount(kShownReplies);
-  form->addRow(tr("Model:"), model_);
-  form->addRow(tr("Firmware:"), firmware_);
-  form->addRow(tr("Layout:"), layout_);
-  form->addRow(tr("Replies:"), replies_);
-  pages_->addTab(device, tr("Device"));
+  form->addRow(namedCaption("summaryModel_str", device), model_);
+  form->addRow(namedCaption("summaryFirmware_str", device), firmware_);
+  form->addRow(namedCaption("summaryLayout_str", device), layout_);
+  form->addRow(namedCaption("managedReplies_str", device), replies_);
+  pages_->addTab(device, Texts::englishOf(device->objectName()));
 
   // Only the Caskor shows it as a tab; the Pelko's stays a hidden child, deleted with the window.
   diagnostic_ = new QWidget(this);
   diagnostic_->hide();
   diagnostic_->setObjectName(QStringLiteral("caskorSystemDiagnostic"));
-  if (deviceId_ == kCaskor) pages_->addTab(diagnostic_, tr("System Diagnostic"));
+  if (deviceId_ == kCaskor)
+    pages_->addTab(diagnostic_, Texts::englishOf(QStringLiteral("systemDiagnosticTab_str")));
   model_->setText(modelName());
+  // Made after the page area took the language: the view takes it itself.
+  applyWidgetTexts(this);
   QWidget::setVisible(false);
 }
 
@@ -83,7 +89,7 @@ void DeviceManagement::versionLine(const char* text) {
   const bool known = lookUpFamilyVersion(deviceId_ == kCaskor ? kCaskorVersions : kPelkoVersions,
                                          text, connectionId_, record_, beginLookup_);
   firmware_->setText(QString::fromLatin1(record_.firmwareText));
-  layout_->setText(known ? QString::number(record_.layoutIndex) : tr("not supported"));
+  layout_->setText(known ? QString::number(record_.layoutIndex) : Texts::managedNotSupported_str());
   if (!known)
     ErrorToFile(QStringLiteral("%1 firmware not in the version table: %2")
                     .arg(modelName(), QString::fromLatin1(record_.firmwareText)));

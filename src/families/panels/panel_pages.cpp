@@ -12,6 +12,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "texts/texts.h"
+
 // ---- the zone grids
 
 const std::vector<NorvelZoneGrids::Grid>& NorvelZoneGrids::grids() {
@@ -31,8 +33,8 @@ namespace {
 // A grid's column captions: the zone at its own column, then the alarm and the tamper voice.
 QStringList columnsOf(const NorvelZoneGrids::Grid& grid) {
   QStringList columns;
-  if (grid.zoneColumn == 1) columns << QObject::tr("No.");
-  columns << QObject::tr("Zone") << QObject::tr("Alarm Voice") << QObject::tr("Tamper Voice");
+  if (grid.zoneColumn == 1) columns << Texts::zoneNumberColumn_str();
+  columns << Texts::zoneColumn_str() << Texts::alarmVoiceColumn_str() << Texts::tamperVoiceColumn_str();
   return columns;
 }
 }  // namespace
@@ -41,9 +43,14 @@ NorvelZoneGrids::NorvelZoneGrids() {
   for (const Grid& grid : grids()) {
     auto* model = new QStandardItemModel;
     model->setObjectName(QLatin1String(grid.table));
-    model->setHorizontalHeaderLabels(columnsOf(grid));
     models_[QLatin1String(grid.table)] = model;
   }
+  UpdateText();
+}
+
+void NorvelZoneGrids::UpdateText() {
+  for (const Grid& grid : grids())
+    models_.at(QLatin1String(grid.table))->setHorizontalHeaderLabels(columnsOf(grid));
 }
 
 NorvelZoneGrids::~NorvelZoneGrids() {

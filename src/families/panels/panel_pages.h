@@ -31,6 +31,8 @@ class NorvelZoneGrids {
   NorvelZoneGrids();
   ~NorvelZoneGrids();
   QStandardItemModel* model(const QString& table) const;
+  // Puts the active language's column captions on every grid.
+  void UpdateText();
   // The column of a voice column name in its grid, -1 when the grid has no such column.
   static int column(const Grid& grid, const QString& name);
   // The choices the voice columns offer.

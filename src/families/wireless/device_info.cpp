@@ -6,6 +6,8 @@
 #include <exception>
 
 #include "core/error_log.h"
+#include "texts/texts.h"
+#include "ui/shell/widget_texts.h"
 
 namespace {
 constexpr int kStartPageKey = 2;
@@ -39,20 +41,21 @@ QString getDeviceVersiontring(const std::map<int, QObject*>& controls) {
   return headerProperty(controls, kHeaderDeviceFirmware);
 }
 
-DeviceInfoWindow::DeviceInfoWindow(QWidget* parent) : QWidget(parent) {
+DeviceInfoWindow::DeviceInfoWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("deviceInfoWindow"));
-  setWindowTitle(tr("Device information"));
+  setWindowTitle(Texts::englishOf(QStringLiteral("deviceInfoTitle_str")));
   auto* form = new QFormLayout(this);
-  const std::pair<const char*, QString> rows[] = {
-      {"device", tr("Device:")},          {"firmware", tr("Firmware:")},
-      {"rfModule", tr("Wireless module:")}, {"taskel", tr("Taskel keypads:")},
-      {"ubrin", tr("Ubrin keypads:")},    {"expander", tr("Expanders:")}};
+  const std::pair<const char*, const char*> rows[] = {
+      {"device", "deviceInfoDevice_str"},           {"firmware", "deviceInfoFirmware_str"},
+      {"rfModule", "deviceInfoWirelessModule_str"}, {"taskel", "deviceInfoTaskel_str"},
+      {"ubrin", "deviceInfoUbrin_str"},             {"expander", "deviceInfoExpanders_str"}};
   for (const auto& [name, caption] : rows) {
     auto* label = new QLabel(this);
     label->setObjectName(QLatin1String(name));
     lines_[QLatin1String(name)] = label;
-    form->addRow(caption, label);
+    form->addRow(namedCaption(caption, this), label);
   }
+  applyWidgetTexts(this);
 }
 
 void DeviceInfoWindow::refresh(const ConnectionRecord& record, const QString& deviceName) {

@@ -22,8 +22,8 @@ inline constexpr char kHeaderDeviceFirmware[] = "headerDeviceFirmware";
 QString getDeviceString(const std::map<int, QObject*>& controls);
 QString getDeviceVersiontring(const std::map<int, QObject*>& controls);
 
-// The device information window: the model, firmware and the revisions of the wireless module,
-// the keypads and the expanders of one connection.
+// The device information window, a window of its own: the model, firmware and the revisions of
+// the wireless module, the keypads and the expanders of one connection.
 class DeviceInfoWindow : public QWidget {
   Q_OBJECT
 

@@ -54,3 +54,10 @@ void applyWidgetTexts(QWidget* root) {
     if (!action->isSeparator() && !action->menu() && !action->text().isEmpty())
       action->setText(textFor(action, "text", action->text()));
 }
+
+QLabel* namedCaption(const char* textName, QWidget* parent) {
+  const QString name = QLatin1String(textName);
+  auto* label = new QLabel(Texts::englishOf(name), parent);
+  label->setObjectName(name);
+  return label;
+}
