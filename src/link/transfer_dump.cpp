@@ -1,5 +1,6 @@
 #include "link/transfer_dump.h"
 
+#include <array>
 #include <cstring>
 
 #include "core/error_log.h"
@@ -9,12 +10,18 @@ constexpr char kAnnouncement[] = "Max index=";
 constexpr char kLine[] = "hidcf:";
 constexpr char kLastLine[] = "hiden:";
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
+// Each character's hex value, -1 for one that is not a hex digit. A table, because a whole
+// image's digits are decoded on the reply that ends a read, before the next command goes out.
+constexpr std::array<int8_t, 256> kHexValues = [] {
+  std::array<int8_t, 256> values{};
+  values.fill(-1);
+  for (int c = '0'; c <= '9'; ++c) values[c] = int8_t(c - '0');
+  for (int c = 'A'; c <= 'F'; ++c) values[c] = int8_t(c - 'A' + 10);
+  for (int c = 'a'; c <= 'f'; ++c) values[c] = int8_t(c - 'a' + 10);
+  return values;
+}();
+
+int hexValue(char c) { return kHexValues[uint8_t(c)]; }
 
 // A decimal number of the whole text (blanks and line ends around it allowed).
 bool parseDecimal(const QByteArray& text, int64_t* value) {
@@ -100,8 +107,9 @@ bool DumpCollector::endsWith(const QByteArray& marker) const {
 bool DumpCollector::decodeInto(uint8_t* image, std::size_t capacity) const {
   const std::size_t length = std::size_t(announced_);
   if (!active_ || length > capacity) return false;
-  for (std::size_t i = 0; i < 2 * length; ++i)
-    if (hexValue(hex_[i]) < 0) return false;
+  int notHex = 0;  // any digit's -1 sets every bit
+  for (std::size_t i = 0; i < 2 * length; ++i) notHex |= hexValue(hex_[i]);
+  if (notHex < 0) return false;
   std::memset(image, 0, capacity);
   for (std::size_t i = 0; i < length; ++i)
     image[i] = uint8_t(hexValue(hex_[2 * i]) << 4 | hexValue(hex_[2 * i + 1]));

@@ -374,6 +374,26 @@ TEST_F(ReadTest, DeviceInputOutsideTheImageFailsOrIsDropped) {
   EXPECT_EQ(commands.count("getdatadump\r"), 1);
 }
 
+TEST_F(ReadTest, LowerCaseDigitsDecodeLikeUpperCase) {
+  const QByteArray image = imageOf(600);
+  const QByteArray hex = image.toHex();  // the marker at the end stays upper case, as compared
+  feed(dumpLines(600, hex.left(hex.size() - 8) + hex.right(8).toUpper()));
+  EXPECT_EQ(decodedLength, 600);
+  EXPECT_EQ(QByteArray(reinterpret_cast<char*>(block->readImage), 600), image);
+}
+
+TEST_F(ReadTest, LinesThatFillTheCountButLeaveAGapFailTheReadAndKeepTheLastImage) {
+  std::memset(block->readImage, 0xEE, kImageSize);
+  QList<QByteArray> lines = dumpOf(imageOf(600));
+  lines[3] = lines[2];  // line 1 twice, line 2 never
+  feed(lines);
+  EXPECT_EQ(usb().statusCode, 20);
+  EXPECT_EQ(decodedLength, -1);
+  EXPECT_EQ(messages.lastIcon, Prompts::Icon::Error);
+  EXPECT_EQ(block->readImage[0], 0xEE);
+  EXPECT_EQ(block->readImage[kImageSize - 1], 0xEE);
+}
+
 TEST_F(ReadTest, NonHexCharacterFailsTheRead) {
   QList<QByteArray> lines = dumpOf(imageOf(600));
   lines[2].replace(12, 1, "G");

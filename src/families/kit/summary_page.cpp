@@ -6,6 +6,8 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "texts/texts.h"
 
 namespace {
@@ -22,22 +24,25 @@ QLabel* namedLabel(const char* name, QWidget* parent) {
 
 QString hexView(const uint8_t* bytes, int32_t size) {
   if (!bytes || size <= 0) return QString();
-  // Written digit by digit: the view of a whole image is built on every read, so it must cost
-  // no more than a plain loop over the bytes.
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  QByteArray text;
-  text.reserve(size * 3 + (size / kBytesPerLine + 1) * 7);
+  // Written in place: the view of a whole image is built on every read, so it must cost no more
+  // than a plain loop over the bytes.
+  static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
+  constexpr int kOffsetDigits = 5;
+  const int32_t lines = (size + kBytesPerLine - 1) / kBytesPerLine;
+  // Each line: its offset, ':' and " XY" a byte; a line end between lines.
+  QString text(lines * (kOffsetDigits + 1) + size * 3 + (lines - 1), Qt::Uninitialized);
+  char16_t* out = reinterpret_cast<char16_t*>(text.data());
   for (int32_t start = 0; start < size; start += kBytesPerLine) {
-    if (start > 0) text += '\n';
-    for (int shift = 16; shift >= 0; shift -= 4) text += kDigits[(start >> shift) & 0xF];
-    text += ':';
+    if (start > 0) *out++ = u'\n';
+    for (int shift = 4 * (kOffsetDigits - 1); shift >= 0; shift -= 4) *out++ = kDigits[(start >> shift) & 0xF];
+    *out++ = u':';
     for (int32_t at = start; at < size && at < start + kBytesPerLine; ++at) {
-      text += ' ';
-      text += kDigits[bytes[at] >> 4];
-      text += kDigits[bytes[at] & 0xF];
+      *out++ = u' ';
+      *out++ = kDigits[bytes[at] >> 4];
+      *out++ = kDigits[bytes[at] & 0xF];
     }
   }
-  return QString::fromLatin1(text);
+  return text;
 }
 
 SummaryPage::SummaryPage(const QString& objectName, QWidget* parent) : QWidget(parent) {
@@ -69,16 +74,39 @@ SummaryPage::SummaryPage(const QString& objectName, QWidget* parent) : QWidget(p
 void SummaryPage::showImage(const QString& model, const ConnectionRecord& record,
                             const RawImageRecord& image) {
   const int32_t size = image.size > 0 && image.size <= int32_t(kImageSize) ? image.size : 0;
-  model_->setText(model);
-  firmware_->setText(QString::fromLatin1(record.firmwareText));
-  layout_->setText(QString::number(image.layoutIndex));
-  size_->setText(tr("%1 bytes").arg(size));
-  hex_->setPlainText(hexView(image.image, size));
+  setContent({model, QString::fromLatin1(record.firmwareText), QString::number(image.layoutIndex),
+              tr("%1 bytes").arg(size), QByteArray(reinterpret_cast<const char*>(image.image), size)});
   markFromPreviousDevice(false);
 }
 
+void SummaryPage::setContent(Content content) {
+  content_ = std::move(content);
+  widgetsBehind_ = true;
+  if (updatePosted_) return;
+  updatePosted_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        updatePosted_ = false;
+        updateWidgets();
+      },
+      Qt::QueuedConnection);
+}
+
+void SummaryPage::updateWidgets() const {
+  if (!widgetsBehind_) return;
+  widgetsBehind_ = false;
+  model_->setText(content_.model);
+  firmware_->setText(content_.firmware);
+  layout_->setText(content_.layout);
+  size_->setText(content_.size);
+  if (content_.bytes == hexShown_) return;
+  hexShown_ = content_.bytes;
+  hex_->setPlainText(hexView(reinterpret_cast<const uint8_t*>(hexShown_.constData()), int32_t(hexShown_.size())));
+}
+
 void SummaryPage::markFromPreviousDevice(bool marked) {
-  const bool shown = marked && !model_->text().isEmpty();
+  const bool shown = marked && !content_.model.isEmpty();
   if (shown) origin_->setText(Texts::imageOfPreviousDevice_str());
   origin_->setVisible(shown);
 }
@@ -86,13 +114,21 @@ void SummaryPage::markFromPreviousDevice(bool marked) {
 bool SummaryPage::markedFromPreviousDevice() const { return !origin_->isHidden(); }
 
 void SummaryPage::clear() {
-  for (QLabel* label : {model_, firmware_, layout_, size_}) label->clear();
-  hex_->clear();
+  setContent({});
   origin_->hide();
 }
 
-QString SummaryPage::modelText() const { return model_->text(); }
-QString SummaryPage::firmwareText() const { return firmware_->text(); }
-QString SummaryPage::layoutText() const { return layout_->text(); }
-QString SummaryPage::sizeText() const { return size_->text(); }
-QString SummaryPage::hexText() const { return hex_->toPlainText(); }
+QString SummaryPage::labelText(const QLabel* label) const {
+  updateWidgets();
+  return label->text();
+}
+
+QString SummaryPage::modelText() const { return labelText(model_); }
+QString SummaryPage::firmwareText() const { return labelText(firmware_); }
+QString SummaryPage::layoutText() const { return labelText(layout_); }
+QString SummaryPage::sizeText() const { return labelText(size_); }
+
+QString SummaryPage::hexText() const {
+  updateWidgets();
+  return hex_->toPlainText();
+}

@@ -3,10 +3,14 @@
 // the shipped tables and the read-only summary page.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include <stdexcept>
 
@@ -418,5 +422,74 @@ TEST(SummaryPageTest, ShowsTheImageReadOnlyWithItsModelFirmwareLayoutAndSize) {
   page.showImage(QStringLiteral("Norvel"), block.connections[0], image);
   EXPECT_TRUE(page.hexText().isEmpty());
 }
+
+TEST(SummaryPageTest, TheHexViewListsEveryByteUnderItsOffset) {
+  QByteArray bytes(int(kImageSize), '\0');
+  for (int at = 0; at < bytes.size(); ++at) bytes[at] = char((at * 37 + at / 256) & 0xFF);
+  for (const int size : {1, 15, 16, 17, 4096, int(kImageSize)}) {
+    QStringList lines;
+    for (int start = 0; start < size; start += 16) {
+      QString line = QString::asprintf("%05X:", start);
+      for (int at = start; at < std::min(size, start + 16); ++at) line += QString::asprintf(" %02X", uint8_t(bytes[at]));
+      lines << line;
+    }
+    EXPECT_EQ(hexView(reinterpret_cast<const uint8_t*>(bytes.constData()), size), lines.join(QLatin1Char('\n')))
+        << size;
+  }
+}
+
+// What the installer sees is the page's own widgets once the window has run, whatever was
+// shown or cleared before that.
+enum class PageStep { ShowWhole, ShowQuarter, ShowUnfilled, Clear, Run };
+struct ShownCase {
+  const char* what;
+  std::vector<PageStep> steps;
+  int shownSize;  // bytes of the image the view lists; -1: the page is empty
+};
+
+class SummaryPageShown : public ::testing::TestWithParam<ShownCase> {};
+
+TEST_P(SummaryPageShown, ItsWidgetsShowTheLastImageGivenOnceTheWindowHasRun) {
+  buffer block;
+  clearStateBlock(block);
+  copyToField(block.connections[0].firmwareText, "1.05.0");
+  RawImageRecord image;
+  std::vector<uint8_t> bytes(kImageSize);
+  for (std::size_t at = 0; at < bytes.size(); ++at) bytes[at] = uint8_t(at * 13 + 5);
+  SummaryPage page(QStringLiteral("norvelSummaryPage"));
+  for (const PageStep step : GetParam().steps) {
+    switch (step) {
+      case PageStep::ShowWhole:
+      case PageStep::ShowQuarter:
+      case PageStep::ShowUnfilled:
+        image.assign(bytes.data(), step == PageStep::ShowWhole ? int32_t(kImageSize) : int32_t(kImageSize) / 4, 5);
+        if (step == PageStep::ShowUnfilled) image.size = 0;
+        page.showImage(QStringLiteral("Norvel"), block.connections[0], image);
+        break;
+      case PageStep::Clear: page.clear(); break;
+      case PageStep::Run: QCoreApplication::processEvents(); break;
+    }
+  }
+  const int size = GetParam().shownSize;
+  const auto* hex = page.findChild<QPlainTextEdit*>(QStringLiteral("summaryHex"));
+  const auto* model = page.findChild<QLabel*>(QStringLiteral("summaryModel"));
+  const auto* sizeLabel = page.findChild<QLabel*>(QStringLiteral("summarySize"));
+  EXPECT_EQ(hex->toPlainText(), hexView(bytes.data(), size));
+  EXPECT_EQ(model->text(), size < 0 ? QString() : QStringLiteral("Norvel"));
+  EXPECT_EQ(sizeLabel->text(), size < 0 ? QString() : QStringLiteral("%1 bytes").arg(size));
+}
+
+using enum PageStep;
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, SummaryPageShown,
+    ::testing::Values(ShownCase{"an image", {ShowWhole, Run}, int(kImageSize)},
+                      ShownCase{"a second image before the window ran", {ShowWhole, ShowQuarter, Run}, int(kImageSize) / 4},
+                      ShownCase{"a second image after it ran", {ShowWhole, Run, ShowQuarter, Run}, int(kImageSize) / 4},
+                      ShownCase{"a clear before the window ran", {ShowWhole, Clear, Run}, -1},
+                      ShownCase{"a clear after it ran", {ShowWhole, Run, Clear, Run}, -1},
+                      ShownCase{"the same image after a clear", {ShowWhole, Run, Clear, ShowWhole, Run}, int(kImageSize)},
+                      ShownCase{"the same image after a run clear", {ShowWhole, Run, Clear, Run, ShowWhole, Run},
+                                int(kImageSize)},
+                      ShownCase{"an unfilled record after an image", {ShowWhole, Run, ShowUnfilled, Run}, 0}));
 
 }  // namespace

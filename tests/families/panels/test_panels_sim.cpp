@@ -2,6 +2,8 @@
 // socket, the command layer, the panel parser, the transfer and the status display.
 #include <gtest/gtest.h>
 
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 
 #include "families/panels/panel_pages.h"
@@ -118,6 +120,23 @@ TEST_F(PanelSimTest, AWriteAfterTheLockTimedOutIdentifiesThePanelAgainAndThenWri
   EXPECT_EQ(usb().configLockTimedOut, 0);
   EXPECT_FALSE(window->LastFuctionExecuted);
   EXPECT_EQ(server->storedImage(), stored);
+}
+
+// The page's own widgets, not only what it is asked for, list a whole image once the read is
+// over: the window fills them after the reply that ended the dump.
+TEST_F(PanelSimTest, AWholeImageReadIsListedByThePageWidgetsThemselves) {
+  sim::Options options;
+  options.model = QStringLiteral("Norvel");
+  options.imageSize = int(kImageSize);
+  attach(options);
+  ASSERT_TRUE(waitFor([&] { return usb().statusCode == 4; }, 20000)) << usb().statusCode;
+  const QByteArray stored = server->storedImage();
+  ASSERT_EQ(stored.size(), int(kImageSize));
+  const SummaryPage& summary = window->panelPages->summary(PanelPageSet::Panel::Norvel);
+  EXPECT_EQ(summary.findChild<QPlainTextEdit*>(QStringLiteral("summaryHex"))->toPlainText(),
+            hexView(reinterpret_cast<const uint8_t*>(stored.constData()), int32_t(stored.size())));
+  EXPECT_EQ(summary.findChild<QLabel*>(QStringLiteral("summarySize"))->text(), QStringLiteral("20480 bytes"));
+  EXPECT_EQ(commandCount("getlanguage"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
