@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QLayout>
 
+#include "ui/shell/widget_texts.h"
 #include "ui_form2.h"
 
 namespace {
@@ -27,6 +28,7 @@ Form2::Form2(const SerialPortChoices& ports, QWidget* parent)
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   connect(ui_->button1, &QPushButton::clicked, this, &Form2::button1_Click);
   connect(ui_->button2, &QPushButton::clicked, this, &Form2::button2_Click);
+  applyWidgetTexts(this);
 }
 
 Form2::~Form2() = default;

@@ -15,6 +15,7 @@
 #include "families/wireless/device_info.h"
 #include "families/panels/panel_pages.h"
 #include "shell_window_fixture.h"
+#include "ui/shell/form2.h"
 #include "sim/sim_formats_diagnostic.h"
 #include "support/recording_prompts.h"
 #include "ui/shell/clock_settings.h"
@@ -194,6 +195,12 @@ const WindowCaption kWindowCaptions[] = {
      [](TestWindow& w) { w.norvel_page(); },
      [](TestWindow& w) {
        return w.panelPages->zoneGrids().model(QStringLiteral("Table4"))->headerData(0, Qt::Horizontal).toString();
+     }},
+    {"SerialPortDialog", TextTable::Main, "serialBaudRate_str=Baudrate", "Baudrate", "Baud rate",
+     [](TestWindow&) {},
+     [](TestWindow&) {
+       Form2 dialog({});
+       return labelText(&dialog, "label2");
      }},
     {"DeviceInfoWindow", TextTable::Main, "deviceInfoTaskel_str=Taskel-Tastaturen:", "Taskel-Tastaturen:",
      "Taskel keypads:", [](TestWindow& w) { w.showDeviceInfoWindow(); },
