@@ -15,7 +15,7 @@
 // tool's alone, or against the device TUNEWRIGHT_DEVICE_SIM names. The tool and the device share
 // one core: a report from a device on another core wakes the link thread at a cost that swings
 // with the machine's load (from 1.5 to 3.7 % of a core between runs, by 0.4 % between slices),
-// while on one core the whole process takes about 0.5 %, steady to 0.1 %.
+// while on one core the whole process takes 0.5 to 1.5 %, its slices apart by about 0.1 %.
 #include <benchmark/benchmark.h>
 
 #include "window_bench.h"

@@ -212,7 +212,7 @@ void Form1::readUserDatabase() {
   UDatabaseManagement* window = shownUserDatabase();
   if (!window) return;
   if (!isDevicePassword(FirstPassHID)) {
-    prompts().showMessage(Texts::translate(QStringLiteral("A password may hold digits only.")),
+    prompts().showMessage(Texts::passwordDigitsOnly_str(),
                           QStringLiteral("Warning"), Prompts::Icon::Warning);
     return;
   }

@@ -276,7 +276,7 @@ void DeviceLogin::AnswerToHIDPasswordRequest(const QString& firstPass, const QSt
     return;
   }
   if (!isDevicePassword(firstPass) || !isDevicePassword(secondPass)) {
-    refuse(QStringLiteral("A password may hold digits only."));
+    refuse(text("passwordDigitsOnly_str", "A password may hold digits only."));
     return;
   }
   FirstPassHID = firstPass;
@@ -322,7 +322,7 @@ bool DeviceLogin::handleControllerRefusal() {
 bool DeviceLogin::HID_PassEnter() {
   const QByteArray command = "getdata:" + FirstPassHID.toLatin1() + '\r';
   if (!isDevicePassword(FirstPassHID) || command.size() + 1 > kGetDataCommandBytes) {
-    refuse(QStringLiteral("A password may hold up to 10 digits only."));
+    refuse(text("passwordTenDigits_str", "A password may hold up to 10 digits only."));
     return false;
   }
   return transfer_.commands().WriteToHid(command) != 0;

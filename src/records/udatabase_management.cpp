@@ -119,7 +119,7 @@ void UDatabaseManagement::startAfresh() {
 
 bool UDatabaseManagement::passwordIsDigits() {
   if (isDevicePassword(host_.FirstPassHID())) return true;
-  tell(Texts::translate(QStringLiteral("A password may hold digits only.")), Icon::Warning);
+  tell(Texts::passwordDigitsOnly_str(), Icon::Warning);
   return false;
 }
 

@@ -6,6 +6,7 @@
 #include "families/kit/version_lookup.h"
 #include "link/transfer_replies.h"
 #include "link/version_tables.h"
+#include "texts/texts.h"
 
 namespace {
 constexpr int kPasswordDigits = 10;  // what the devices' command buffers take
@@ -135,7 +136,7 @@ bool ControllerFamily::askWritePermission() {
 bool ControllerFamily::sendWithPassword(const char* word, const char* rest) {
   const QString& password = link_.login.FirstPassHID;
   if (!isDevicePassword(password) || password.size() > kPasswordDigits) {
-    prompts().showMessage(QStringLiteral("A password may hold up to 10 digits only."),
+    prompts().showMessage(Texts::passwordTenDigits_str(),
                           QStringLiteral("Warning"), Prompts::Icon::Warning);
     return false;
   }
@@ -192,7 +193,7 @@ void ControllerFamily::writePermissionRefused() {
       return;
     }
     if (!isDevicePassword(first)) {
-      prompts().showMessage(QStringLiteral("A password may hold digits only."), QStringLiteral("Warning"),
+      prompts().showMessage(Texts::passwordDigitsOnly_str(), QStringLiteral("Warning"),
                             Prompts::Icon::Warning);
       usb.setStatus(StatusCode::NothingToReport);
       return;

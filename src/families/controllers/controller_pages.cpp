@@ -117,8 +117,7 @@ bool UsersPage::linkIsSet() {
   const int selected = selectedPage_();
   const ConnectionRecord& record = block_.connections[selected];
   if (record.linkState == LinkIdentified) return true;
-  prompts().showMessage(QStringLiteral("Comunication with Board Not Set! Check connection."),
-                        QStringLiteral("Information"), Prompts::Icon::Information);
+  prompts().showMessage(Texts::CoNotSetMsg_str(), Texts::information_str(), Prompts::Icon::Information);
   if (switches_.UDatabaseEnabled != 0)
     actions_.userDatabaseConnectionStatus(record.pageType, selected, false);
   else

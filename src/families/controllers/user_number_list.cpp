@@ -194,7 +194,7 @@ void UserNumberList::brelt_save_tofile() {
 std::optional<QByteArray> UserNumberList::commandPassword() {
   const QString& password = link_.login.FirstPassHID;
   if (!isDevicePassword(password) || password.size() > kPasswordDigits) {
-    prompts().showMessage(QStringLiteral("A password may hold up to 10 digits only."), QStringLiteral("Warning"),
+    prompts().showMessage(Texts::passwordTenDigits_str(), QStringLiteral("Warning"),
                           Prompts::Icon::Warning);
     return std::nullopt;
   }

@@ -5,6 +5,7 @@
 #include "core/error_log.h"
 #include "core/prompts.h"
 #include "core/status_codes.h"
+#include "texts/texts.h"
 
 namespace {
 constexpr int kVersionLineLimit = 31;
@@ -35,7 +36,7 @@ bool DriveFamilyAccess::findDrive(const DriveFamily& family) {
 
 bool DriveFamilyAccess::readSettings(const DriveFamily& family, RawImageRecord& image) {
   if (!findDrive(family))
-    return fail(QStringLiteral("Comunication with Board Not Set! Check connection."),
+    return fail(Texts::CoNotSetMsg_str(),
                 StatusCode::ReadFailed);
   const std::optional<QByteArray> version = drive_.readDeviceFile(kVersionFile);
   if (!version)
@@ -72,11 +73,11 @@ bool DriveFamilyAccess::readSettings(const DriveFamily& family, RawImageRecord& 
 }
 
 bool DriveFamilyAccess::writeSettings(const DriveFamily& family, const RawImageRecord& image) {
-  const QString refused = QStringLiteral("Unable to write data.");
+  const QString refused = Texts::un_write_data();
   if (image.size <= 0)
     return fail(refused + QStringLiteral(": Corrupted configuration."), StatusCode::WriteFailed);
   if (!findDrive(family))
-    return fail(QStringLiteral("Comunication with Board Not Set! Check connection."),
+    return fail(Texts::CoNotSetMsg_str(),
                 StatusCode::WriteFailed);
   // The configuration may be only the start of the file: what follows it is the device's own.
   const std::optional<QByteArray> current = drive_.readDeviceFile(kConfigFile);
@@ -103,7 +104,7 @@ bool DriveFamilyAccess::setClock(const DriveFamily& family, const QString& year,
                                  const QString& month, const QString& day, const QString& hour,
                                  const QString& minute) {
   if (!findDrive(family))
-    return fail(QStringLiteral("Comunication with Board Not Set! Check connection."),
+    return fail(Texts::CoNotSetMsg_str(),
                 StatusCode::NothingToReport);
   if (!drive_.writeDeviceFile(kClockFile, clockFileContent(year, month, day, hour, minute)))
     return fail(QStringLiteral("The device clock could not be set."), StatusCode::NothingToReport);

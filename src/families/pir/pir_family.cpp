@@ -77,6 +77,9 @@ void PirFamily::versionReply(const char* versionTable, const FamilyReply& reply)
     reportUnsupportedFirmware(usb);
     return;
   }
+  // A version line in the middle of an operation only confirms the device: a late answer to the
+  // identification finds the read its time-out repeated already running.
+  if (link_.state().FlagReadOrWrite != HidAction::Idle) return;
   if (!link_.transfer.requestDump(Dump::kPirUnits.lineTimeoutMs))
     usb.setStatus(StatusCode::ReadFailed);
 }

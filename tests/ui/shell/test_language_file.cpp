@@ -11,6 +11,7 @@
 
 #include "audio_ui/audio_window.h"
 #include "families/controllers/controller_pages.h"
+#include "families/controllers/drive_test_folder.h"
 #include "families/wireless/device_info.h"
 #include "families/panels/panel_pages.h"
 #include "shell_window_fixture.h"
@@ -227,6 +228,21 @@ TEST_F(ShellWindowTest, TheFirmwareQuestionTakesTheLanguage) {
   ASSERT_FALSE(shown.texts.isEmpty());
   EXPECT_TRUE(shown.texts.last().startsWith(QStringLiteral("Neue Firmware verfügbar. Fortfahren?")))
       << shown.texts.last().toStdString();
+}
+
+// Messages of the drive read and of the login refusal come from the tables too.
+TEST_F(ShellWindowTest, TheDriveAndLoginMessagesTakeTheLanguage) {
+  writeFile(Texts::translationFile(TextTable::Messages, 3),
+            "CoNotSetMsg_str=Keine Verbindung.\r\npasswordDigitsOnly_str=Nur Ziffern.\r\n");
+  RecordingPrompts shown;
+  TestWindow window;
+  window.prepareFamilies();
+  window.usbDrive = UsbDriveLink(std::make_shared<DriveTestFolder>());  // no drive attached
+  window.LanguageMenu_Click(3);
+  window.quist_page();
+  window.quist_read_settings();
+  window.AnswerToHIDPasswordRequest(QStringLiteral("12a4"), QString());
+  EXPECT_EQ(shown.texts, (QStringList{QStringLiteral("Keine Verbindung."), QStringLiteral("Nur Ziffern.")}));
 }
 
 }  // namespace
