@@ -147,7 +147,8 @@ class DumpEndWatch final : public DevicePort {
 // From a dump's last line coming off the wire to the device receiving the command that follows,
 // through the whole window (the read at attach decodes the image onto its page). The step is
 // also given in its two parts: until the link took the command (the window queueing it, then the
-// device's next report) and from there to its write (the pacing).
+// device's next report) and from there to its write (the rest of the pacing, whose quiet spell
+// before the first report runs from the queueing).
 void BM_StepAfterTheLastDumpLine(benchmark::State& state) {
   const int imageSize = int(state.range(0));
   double totalMs = 0, takenMs = 0, pacedMs = 0;
