@@ -88,7 +88,9 @@ void BM_AttachedIdleAgainstABareReader(benchmark::State& state) {
 BENCHMARK(BM_AttachedIdleAgainstABareReader)->Iterations(1)->Unit(benchmark::kSecond);
 
 // The simulator's port, noting when the report that ends a dump's last line ("hiden:...") comes
-// off the wire, on the link thread, before the window has seen any of it.
+// off the wire, on the link thread, before the window has seen any of it; then the last report
+// the link read before it wrote the next command (it takes a queued command after reading a
+// report), and that write.
 class DumpEndWatch final : public DevicePort {
  public:
   explicit DumpEndWatch(const QString& socket) : inner_(socket) {}
@@ -100,6 +102,9 @@ class DumpEndWatch final : public DevicePort {
   }
   std::atomic<bool> ended{false};
   Clock::time_point endedAt{};
+  std::atomic<bool> written{false};  // set after the two below
+  Clock::time_point readBeforeWriteAt{};
+  Clock::time_point writtenAt{};
 
  private:
   class Handle final : public DeviceHandle {
@@ -107,31 +112,46 @@ class DumpEndWatch final : public DevicePort {
     Handle(std::shared_ptr<DeviceHandle> inner, DumpEndWatch& watch) : inner_(std::move(inner)), watch_(watch) {}
     ReadStatus read(HidReport& report, int& received, int timeoutMs) override {
       const ReadStatus status = inner_->read(report, received, timeoutMs);
-      if (status != ReadStatus::Report || watch_.ended) return status;
+      if (status != ReadStatus::Report) return status;
+      if (watch_.ended) {
+        if (received > 0) lastReportAt_ = Clock::now();
+        return status;
+      }
       const QByteArray payload(reinterpret_cast<const char*>(report.data()) + 2, std::min<int>(report[1], 47));
       lastLineStarted_ = lastLineStarted_ || payload.contains("hiden:");
       if (lastLineStarted_ && payload.contains('\n')) {
-        watch_.endedAt = Clock::now();
+        watch_.endedAt = lastReportAt_ = Clock::now();
         watch_.ended = true;
       }
       return status;
     }
-    bool write(const HidReport& report) override { return inner_->write(report); }
+    bool write(const HidReport& report) override {
+      if (watch_.ended && !watch_.written) {
+        watch_.readBeforeWriteAt = lastReportAt_;
+        watch_.writtenAt = Clock::now();
+        watch_.written = true;
+      }
+      return inner_->write(report);
+    }
     bool failed() const override { return inner_->failed(); }
 
    private:
     std::shared_ptr<DeviceHandle> inner_;
     DumpEndWatch& watch_;
     bool lastLineStarted_ = false;
+    Clock::time_point lastReportAt_{};
   };
   SimPort inner_;
 };
 
 // From a dump's last line coming off the wire to the device receiving the command that follows,
-// through the whole window (the read at attach decodes the image onto its page).
+// through the whole window (the read at attach decodes the image onto its page). The step is
+// also given in its two parts: until the link took the command (the window queueing it, then the
+// device's next report) and from there to its write (the rest of the pacing, whose quiet spell
+// before the first report runs from the queueing).
 void BM_StepAfterTheLastDumpLine(benchmark::State& state) {
   const int imageSize = int(state.range(0));
-  double totalMs = 0;
+  double totalMs = 0, takenMs = 0, pacedMs = 0;
   int rounds = 0;
   for (auto _ : state) {
     QTemporaryDir folder;
@@ -170,10 +190,17 @@ void BM_StepAfterTheLastDumpLine(benchmark::State& state) {
     done = true;
     watcher.join();
     if (nextCommandAt == Clock::time_point{}) return state.SkipWithError("no command followed the dump");
-    totalMs += std::chrono::duration<double, std::milli>(nextCommandAt - watch.endedAt).count();
+    const auto milliseconds = [](Clock::duration span) { return std::chrono::duration<double, std::milli>(span).count(); };
+    totalMs += milliseconds(nextCommandAt - watch.endedAt);
+    if (watch.written) {
+      takenMs += milliseconds(watch.readBeforeWriteAt - watch.endedAt);
+      pacedMs += milliseconds(watch.writtenAt - watch.readBeforeWriteAt);
+    }
     ++rounds;
   }
   state.counters["step_ms"] = totalMs / rounds;
+  state.counters["taken_after_ms"] = takenMs / rounds;
+  state.counters["paced_ms"] = pacedMs / rounds;
   state.counters["pacing_floor_ms"] = kPacingMs;
   state.counters["step_over_floor"] = totalMs / rounds / kPacingMs;
   state.counters["goal"] = 1.1;

@@ -283,9 +283,9 @@ bool HIDControl::receiveOneReport(DeviceHandle& device, uint64_t generation, int
 
 void HIDControl::sendOneMessage(DeviceHandle& device) {
   try {
-    std::optional<QByteArray> message = outgoingMessages.dequeue();
+    std::optional<OutgoingMessage> message = outgoingMessages.dequeue();
     if (!message) return;
-    if (message->isEmpty()) {
+    if (message->bytes.isEmpty()) {
       ErrorToFile(QStringLiteral("Outgoing msg: empty."));
       return;
     }
@@ -295,10 +295,10 @@ void HIDControl::sendOneMessage(DeviceHandle& device) {
   }
 }
 
-void HIDControl::WritingToHid(DeviceHandle& device, const QByteArray& message) {
+void HIDControl::WritingToHid(DeviceHandle& device, const OutgoingMessage& message) {
   // A failed write goes unnoticed here: the reply time-outs above the link deal with it.
-  pacing_.messageTaken(ReportPacing::Clock::now());
-  for (const HidReport& report : cutIntoReports(message)) {
+  pacing_.messageQueued(message.queuedAt);
+  for (const HidReport& report : cutIntoReports(message.bytes)) {
     if (!pauseUntil(pacing_.nextReportAt())) return;
     device.write(report);
     pacing_.reportSent(ReportPacing::Clock::now());

@@ -32,7 +32,9 @@ class HIDControl : public QObject {
   // Enables or disables the re-identify timer; an enabled timer is not restarted.
   void RunRespondTimer(bool state);
   // Puts one whole message on the outgoing queue.
-  void enqueueOutgoing(const QByteArray& message) { outgoingMessages.enqueue(message); }
+  void enqueueOutgoing(const QByteArray& message) {
+    outgoingMessages.enqueue({message, ReportPacing::Clock::now()});
+  }
 
   // Why the listed device is not connected (the node and the reason), or empty.
   QString accessProblem() const { return accessProblem_; }
@@ -79,7 +81,11 @@ class HIDControl : public QObject {
   bool receiveWaitingReports(DeviceHandle& device, uint64_t generation);
   bool receiveOneReport(DeviceHandle& device, uint64_t generation, int timeoutMs);
   void sendOneMessage(DeviceHandle& device);
-  void WritingToHid(DeviceHandle& device, const QByteArray& message);
+  struct OutgoingMessage {
+    QByteArray bytes;
+    ReportPacing::Clock::time_point queuedAt;  // when the window handed it over
+  };
+  void WritingToHid(DeviceHandle& device, const OutgoingMessage& message);
   bool pause(int milliseconds);  // false when the link is closing
   bool pauseUntil(ReportPacing::Clock::time_point until);  // likewise
   std::shared_ptr<DeviceHandle> currentDevice();
@@ -112,7 +118,7 @@ class HIDControl : public QObject {
   // after it, is known as the old device's and never joins the next device's first message.
   std::atomic<uint64_t> deviceGeneration_{0};
   SyncQueue<Chunk> incomingMessages;
-  SyncQueue<QByteArray> outgoingMessages;
+  SyncQueue<OutgoingMessage> outgoingMessages;
   ReportPacing pacing_;  // link thread
   QByteArray ReceivedMsgArray;
   bool overflowLogged_ = false;  // the dropped unfinished message was logged once

@@ -11,7 +11,7 @@ namespace {
 using std::chrono::microseconds;
 
 struct PacingStep {
-  enum Kind { Taken, Sent } kind;
+  enum Kind { Queued, Sent } kind;
   int atUs;  // from an arbitrary start
 };
 
@@ -28,8 +28,8 @@ TEST_P(ReportPacingTest, TheNextReportWaitsForEachQuietSpellCountedFromItsOwnMom
   ReportPacing pacing;
   for (const PacingStep& step : GetParam().steps) {
     const auto at = start + microseconds(step.atUs);
-    if (step.kind == PacingStep::Taken)
-      pacing.messageTaken(at);
+    if (step.kind == PacingStep::Queued)
+      pacing.messageQueued(at);
     else
       pacing.reportSent(at);
   }
@@ -39,20 +39,21 @@ TEST_P(ReportPacingTest, TheNextReportWaitsForEachQuietSpellCountedFromItsOwnMom
 INSTANTIATE_TEST_SUITE_P(
     Spells, ReportPacingTest,
     ::testing::Values(
-        // A message after a long quiet: 8 ms from being taken.
-        PacingCase{"FirstMessage", {{PacingStep::Taken, 0}}, 8000},
-        PacingCase{"MessageLongAfterTheLastReport", {{PacingStep::Sent, 0}, {PacingStep::Taken, 30000}}, 38000},
+        // A message after a long quiet: 8 ms from being handed over, however long the link then
+        // waited for the device's next input report before taking it.
+        PacingCase{"FirstMessage", {{PacingStep::Queued, 0}}, 8000},
+        PacingCase{"MessageLongAfterTheLastReport", {{PacingStep::Sent, 0}, {PacingStep::Queued, 30000}}, 38000},
         // The next report of the same message: 12 ms from the write's return, however long the
         // write took.
-        PacingCase{"SecondReportOfAMessage", {{PacingStep::Taken, 0}, {PacingStep::Sent, 8300}}, 20300},
-        // Taken just after a report went out: the 12 ms after that report are the longer spell,
-        // and the time spent reading and taking the message counts towards them.
-        PacingCase{"MessageTakenRightAfterAReport", {{PacingStep::Sent, 0}, {PacingStep::Taken, 150}}, 12000},
-        PacingCase{"MessageTakenPartWayThroughTheSpell", {{PacingStep::Sent, 0}, {PacingStep::Taken, 5000}}, 13000},
+        PacingCase{"SecondReportOfAMessage", {{PacingStep::Queued, 0}, {PacingStep::Sent, 8300}}, 20300},
+        // Handed over just after a report went out: the 12 ms after that report are the longer
+        // spell, and the time spent reading and taking the message counts towards them.
+        PacingCase{"MessageQueuedRightAfterAReport", {{PacingStep::Sent, 0}, {PacingStep::Queued, 150}}, 12000},
+        PacingCase{"MessageQueuedPartWayThroughTheSpell", {{PacingStep::Sent, 0}, {PacingStep::Queued, 5000}}, 13000},
         // A report that went out late is followed by a full spell: lost time is never made up
         // by a shorter gap.
         PacingCase{"AfterALateReport",
-                   {{PacingStep::Sent, 0}, {PacingStep::Taken, 100}, {PacingStep::Sent, 15000}},
+                   {{PacingStep::Sent, 0}, {PacingStep::Queued, 100}, {PacingStep::Sent, 15000}},
                    27000}),
     [](const ::testing::TestParamInfo<PacingCase>& info) { return std::string(info.param.name); });
 
