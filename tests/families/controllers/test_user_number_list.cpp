@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QTableView>
 
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -93,23 +94,22 @@ TEST_F(UserNumberListTest, ThreeExtendedRecordsAreWrittenWholeAndPaced) {
 TEST_F(UserNumberListTest, EachRecordWaitsForItsOwnTickOf75Milliseconds) {
   attachDunvi();
   fill({user("37060012345"), user("37060012346")});
-  window->HID_DataPASS();
-  deviceAgrees();
   QTimer& pause = list().WriteUserDataTimer;
   EXPECT_EQ(pause.interval(), 75);
   EXPECT_TRUE(pause.isSingleShot());
-  // The test holds every pause and ticks it itself, the moment each is armed, so a slow link
-  // cannot let a pause run out while the test is still looking at the record before it.
-  ASSERT_TRUE(pause.isActive());
-  pause.stop();
+  // The test ends every pause itself. A pause that cannot run out on its own keeps a slow machine
+  // from sending a record while the test still looks at the one before.
+  pause.setInterval(std::chrono::hours(1));
+  window->HID_DataPASS();
+  deviceAgrees();
   QString previous = "writeparam:104,8517";
   const std::vector<std::pair<QString, bool>> records = {{"dwrite:2,0", true}, {"dwrite:2,52", false}};
   for (const auto& [expected, pausedAfter] : records) {
     settle(150);
     EXPECT_EQ(listCommands().last(), previous);  // nothing goes before the tick
+    pause.stop();  // the pause runs out
     list().WriteUserDataTimer_Tick();
     EXPECT_EQ(pause.isActive(), pausedAfter) << expected.toStdString();  // only a next record waits
-    pause.stop();
     ASSERT_TRUE(waitFor([&] { return listCommands().last() == expected; })) << listCommands().join('|').toStdString();
     previous = expected;
   }
