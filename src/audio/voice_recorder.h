@@ -38,7 +38,7 @@ struct VoiceSound {
   std::unique_ptr<SoundInput> input;
   std::unique_ptr<SoundPlayer> player;
   bool m_bRecording = false;
-  QByteArray Rec_WavBuffer;  // the recording as it is written to WAV files
+  QByteArray Rec_WavBuffer{};  // the recording as it is written to WAV files
 };
 
 // The system's microphone and speaker through Qt Multimedia.

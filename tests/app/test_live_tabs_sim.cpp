@@ -132,7 +132,9 @@ TEST_P(PolledTabTest, TenTicksAskOnceEachShowTheValuesAndStopWhileLockedOrUnplug
   QStringList expectedAsked;
   for (int tick = 0; tick < 10; ++tick) expectedAsked << c.requests;
   EXPECT_EQ(polledSoFar().mid(before), expectedAsked);
-  if (c.changes) EXPECT_GT(QSet<QString>(seen.begin(), seen.end()).size(), 1) << seen.join('|').toStdString();
+  if (c.changes) {
+    EXPECT_GT(QSet<QString>(seen.begin(), seen.end()).size(), 1) << seen.join('|').toStdString();
+  }
   // Every tick was answered, so the tab has nothing to complain of.
   EXPECT_EQ(tab<LiveTab>(c.tab)->statusLineText(), "");
 

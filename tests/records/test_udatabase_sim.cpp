@@ -149,8 +149,9 @@ TEST_P(UserDatabaseConflictTest, ASlotChangedByAnotherUserIsResolvedAsTheDialogS
   const QStringList writes = sent("dwrite:");
   ASSERT_EQ(writes.size(), c.writes);
   UserFields other = simUser("37069999999", "Other user");
-  if (c.writes == 2)  // the overwrite goes first, quoting the fresh CRC of what the device holds
+  if (c.writes == 2) {  // the overwrite goes first, quoting the fresh CRC of what the device holds
     EXPECT_EQ(writes[1], QStringLiteral("dwrite:1:%1:").arg(crcOf(other)) + hexOf(simUser("37060000002", "Mine")));
+  }
   EXPECT_EQ(cell(1, UserGrid::UserName), c.nameShown);
   readDatabase();
   EXPECT_EQ(cell(1, UserGrid::UserName), c.nameOnDevice);

@@ -75,7 +75,7 @@ class SharedRepliesTest : public ProgramFolderTest {
   SharedReplyHandlers handlers{link, chains, FlAdditionalMod,
                                SharedReplyHandlers::Host{[this](bool enabled) { pageStates << enabled; },
                                                          [](const char*, const char* e) { return QString::fromUtf8(e); },
-                                                         {}}};
+                                                         {}, nullptr, {}}};
   RecordingPrompts shown;
 };
 
