@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "texts/texts.h"
+#include "ui/shell/widget_texts.h"
 
 namespace {
 constexpr int kBytesPerLine = 16;
@@ -55,10 +56,10 @@ SummaryPage::SummaryPage(const QString& objectName, QWidget* parent) : QWidget(p
   firmware_ = namedLabel("summaryFirmware", this);
   layout_ = namedLabel("summaryLayout", this);
   size_ = namedLabel("summarySize", this);
-  form->addRow(tr("Model:"), model_);
-  form->addRow(tr("Firmware:"), firmware_);
-  form->addRow(tr("Layout:"), layout_);
-  form->addRow(tr("Size:"), size_);
+  form->addRow(namedCaption("summaryModel_str", this), model_);
+  form->addRow(namedCaption("summaryFirmware_str", this), firmware_);
+  form->addRow(namedCaption("summaryLayout_str", this), layout_);
+  form->addRow(namedCaption("summarySize_str", this), size_);
   hex_ = new QPlainTextEdit(this);
   hex_->setObjectName(QStringLiteral("summaryHex"));
   hex_->setReadOnly(true);
@@ -75,7 +76,7 @@ void SummaryPage::showImage(const QString& model, const ConnectionRecord& record
                             const RawImageRecord& image) {
   const int32_t size = image.size > 0 && image.size <= int32_t(kImageSize) ? image.size : 0;
   setContent({model, QString::fromLatin1(record.firmwareText), QString::number(image.layoutIndex),
-              tr("%1 bytes").arg(size), QByteArray(reinterpret_cast<const char*>(image.image), size)});
+              Texts::summaryBytes_str().arg(size), QByteArray(reinterpret_cast<const char*>(image.image), size)});
   markFromPreviousDevice(false);
 }
 

@@ -13,6 +13,7 @@
 #include "families/controllers/controller_pages.h"
 #include "families/controllers/drive_test_folder.h"
 #include "families/wireless/device_info.h"
+#include "families/kit/summary_page.h"
 #include "families/panels/panel_pages.h"
 #include "shell_window_fixture.h"
 #include "ui/shell/form2.h"
@@ -150,6 +151,9 @@ const WindowCaption kWindowCaptions[] = {
     {"ManagedFirmware", TextTable::Main, "summaryFirmware_str=Firmware-Version:", "Firmware-Version:", "Firmware:",
      [](TestWindow& w) { w.caskor_page(); },
      [](TestWindow& w) { return labelText(managedTabs(w), "summaryFirmware_str"); }},
+    {"SummaryPage", TextTable::Main, "summaryLayout_str=Belegung:", "Belegung:", "Layout:",
+     [](TestWindow& w) { w.norvel_page(); },
+     [](TestWindow& w) { return labelText(w.findChild<SummaryPage*>(), "summaryLayout_str"); }},
     {"ManagedReplies", TextTable::Main, "managedReplies_str=Antworten:", "Antworten:", "Replies:",
      [](TestWindow& w) { w.caskor_page(); },
      [](TestWindow& w) { return labelText(managedTabs(w), "managedReplies_str"); }},
