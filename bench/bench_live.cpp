@@ -33,6 +33,7 @@
 #include "app/form1.h"
 #include "core/program_folder.h"
 #include "families/kit/tab_path.h"
+#include "support/tab_path_selection.h"
 
 namespace {
 

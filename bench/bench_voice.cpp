@@ -6,20 +6,11 @@
 
 #include "window_bench.h"
 
-#include <QApplication>
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
-#include <functional>
-#include <memory>
+#include <vector>
 
 #include "app/form1.h"
-#include "core/program_folder.h"
-#include "link/device_port.h"
-#include "link/sim_port.h"
-#include "sim/sim_server.h"
-#include "support/recording_prompts.h"
 
 namespace {
 

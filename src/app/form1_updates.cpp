@@ -123,7 +123,8 @@ void Form1::RunUpdateCheck() {
   }
 }
 
-// A completed check: its date is kept and, when a newer version is announced, the user is told. A downloaded installer is never started: the user installs the new version.
+// A completed check: its date is kept and, when a newer version is announced, the user is told.
+// A downloaded installer is never started: the user installs the new version.
 void Form1::DownloadCTVFileCallback(bool newerAvailable) {
   setup.UpdateCheckDate = ToolUpdate::checkDateText(QDateTime::currentDateTime());
   shell->lastCheckLabel()->setText(setup.UpdateCheckDate);

@@ -66,14 +66,14 @@ void HIDControl::HIDtimer_Tick() {
       if (!chunk) break;
       if (chunk->device == deviceGeneration_ && !chunk->bytes.isEmpty()) PacketReceived(chunk->bytes);
     }
-    restWhileNothingIsListed();
+    restWhileNotNeeded();
   } catch (const std::exception& error) {
     ErrorToFile(error, "HIDtimer_Tick");
   }
   tickRunning_ = false;
 }
 
-void HIDControl::restWhileNothingIsListed() {
+void HIDControl::restWhileNotNeeded() {
   if (!hotplug_) return;
   // With the system announcing its changes the tick has nothing to look for while no device is
   // listed, nor while the listed one is open: the link thread then wakes it for what it reads.

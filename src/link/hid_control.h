@@ -96,7 +96,7 @@ class HIDControl : public QObject {
   // A pulled cable: what was queued for the old device and the half-received message are
   // dropped, so nothing of one device reaches the next.
   void dropPendingState();
-  void restWhileNothingIsListed();
+  void restWhileNotNeeded();
   // From the link thread: the UI thread runs a tick soon, once however often it is asked.
   void wakeTheTick();
 

@@ -12,6 +12,7 @@
 #include "families/kit/live_status_tabs.h"
 #include "families/kit/tab_path.h"
 #include "families/panels/panel_pages.h"
+#include "support/tab_path_selection.h"
 #include "support/window_sim_fixture.h"
 
 namespace {

@@ -28,9 +28,8 @@ QCheckBox* reportedState(const char* name, const QString& caption, QWidget* pare
 }  // namespace
 
 void addLiveTab(QTabWidget* tabs, QWidget* page, const char* englishCaption) {
-  const QString english = QString::fromUtf8(englishCaption);
-  page->setProperty(kPathCaptionProperty, english);
-  tabs->addTab(page, Texts::translate(english));
+  setPathCaption(page, englishCaption);
+  tabs->addTab(page, Texts::translate(QString::fromUtf8(englishCaption)));
 }
 
 // ---- the tab and its status line

@@ -10,9 +10,7 @@ class QWidget;
 QStringList shownTabPath(const QWidget* pageSet);
 // The caption one tab answers in a path: its page's own English caption, else the tab's text.
 QString tabPathCaption(const QTabWidget* tabs, int index);
-// Makes the visible tabs captioned `tabPath` current, outermost first; true when it is then shown.
-bool selectTabPath(QWidget* pageSet, const QStringList& tabPath);
-
 // The property a page keeps its English caption in, so that a shown path reads the same in every
 // language.
 inline constexpr char kPathCaptionProperty[] = "pathCaption";
+void setPathCaption(QWidget* page, const char* englishCaption);

@@ -9,7 +9,7 @@ namespace {
 // A page that goes onto the unit page set keeps its English caption for the shown path.
 template <typename Page>
 Page* captioned(Page* page, const char* englishCaption) {
-  page->setProperty(kPathCaptionProperty, QString::fromUtf8(englishCaption));
+  setPathCaption(page, englishCaption);
   return page;
 }
 }  // namespace

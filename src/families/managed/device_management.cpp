@@ -11,16 +11,9 @@
 #include "core/error_log.h"
 #include "core/prompts.h"
 #include "core/status_codes.h"
+#include "families/kit/summary_page.h"
 #include "texts/texts.h"
 #include "ui/shell/widget_texts.h"
-
-namespace {
-QLabel* namedLabel(const char* name, QWidget* parent) {
-  auto* label = new QLabel(parent);
-  label->setObjectName(QLatin1String(name));
-  return label;
-}
-}  // namespace
 
 const VersionRules kPelkoVersions{QStringLiteral("Vertions_pelko"), {}};
 const VersionRules kCaskorVersions{QStringLiteral("Vertions_caskor"), {}};
