@@ -323,6 +323,11 @@ void AudioFileControl::AudioDataParser(bool lastPart, int offset, const QByteArr
 }
 
 void AudioFileControl::TCPAudioDataParser(bool isComplete, int offset, const QByteArray& data) {
+  // Only a read takes the device's bytes: a late part never overwrites a message being written.
+  if (AudioIsActive != Reading) {
+    ErrorToFile(QStringLiteral("Audio%1: a remote voice part outside a read was dropped").arg(AudioIndex + 1));
+    return;
+  }
   if (offset >= 0 && offset < int(voice.image.size())) {
     const int count = qMin(int(data.size()), int(voice.image.size()) - offset);
     std::copy(data.begin(), data.begin() + count, voice.image.begin() + offset);

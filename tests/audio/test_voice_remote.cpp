@@ -38,6 +38,14 @@ class VoiceRemoteTest : public RemoteLinkTest {
     ASSERT_TRUE(window->RemoteCheckAudio());
     fake->reply(RemoteRequest::AudioList, slotList(frames));
   }
+  // A 30-frame message of 604 bytes.
+  static VoiceImage hallMessage() {
+    VoiceImage voice;
+    const sim::records::Bytes header = sim::records::voiceHeader(30, 4);
+    std::copy(header.begin(), header.end(), voice.image.begin());
+    voice.fileSize = 4 + 600;
+    return voice;
+  }
   AudioCenter* center() const { return window->audioWindow(kRemoteConnection, kNorvel); }
   int sentOf(int requestId) const {
     int count = 0;
@@ -83,10 +91,7 @@ TEST_F(VoiceRemoteTest, AReadCompletesWithItsStatusAndTheBytesInTheImage) {
 TEST_F(VoiceRemoteTest, AWriteIsCheckedByTheSlotListThatFollowsIt) {
   answerList({});
   AudioFileControl& slot = center()->slot(1);
-  VoiceImage voice;
-  const sim::records::Bytes header = sim::records::voiceHeader(30, 4);
-  std::copy(header.begin(), header.end(), voice.image.begin());
-  voice.fileSize = 4 + 600;
+  const VoiceImage voice = hallMessage();
   slot.loadMessage(voice, QStringLiteral("/tmp/hall.wav"));
   slot.WriteAudioToDevice();
   ASSERT_EQ(fake->lastRequest(), RemoteRequest::AudioWrite);
@@ -108,6 +113,23 @@ TEST_F(VoiceRemoteTest, AWriteIsCheckedByTheSlotListThatFollowsIt) {
   fake->reply(RemoteRequest::AudioWrite, "ERROR\r\n");
   EXPECT_EQ(remote().statusCode, 49);
   EXPECT_EQ(slot.AudioIsActive, 0);
+}
+
+TEST_F(VoiceRemoteTest, AReadPartArrivingDuringAWriteLeavesTheWriteAlone) {
+  answerList({});
+  AudioFileControl& slot = center()->slot(1);
+  const VoiceImage voice = hallMessage();
+  slot.loadMessage(voice, QStringLiteral("/tmp/hall.wav"));
+  slot.WriteAudioToDevice();
+  ASSERT_EQ(slot.AudioIsActive, AudioFileControl::Writing);
+  // A part of an earlier read handed on late, even one that says it is the last.
+  center()->RemoteUploadAudioData(true, 0, QByteArray(600, char(0x55)));
+  EXPECT_EQ(slot.AudioIsActive, AudioFileControl::Writing);
+  EXPECT_TRUE(std::equal(voice.image.begin(), voice.image.begin() + voice.fileSize, slot.voice.image.begin()));
+  EXPECT_NE(remote().statusCode, 44);
+  fake->reply(RemoteRequest::AudioWrite, "OK\r\n");
+  fake->reply(RemoteRequest::AudioList, slotList({{1, 30}}));
+  EXPECT_EQ(remote().statusCode, 47);
 }
 
 TEST_F(VoiceRemoteTest, ADeleteEndsByItsAnswer) {
