@@ -110,11 +110,14 @@ TEST_F(UserNumberListTest, EachRecordWaitsForItsOwnTickOf75Milliseconds) {
     pause.stop();  // the pause runs out
     list().WriteUserDataTimer_Tick();
     EXPECT_EQ(pause.isActive(), pausedAfter) << expected.toStdString();  // only a next record waits
+    if (!pausedAfter) {
+      // The last record is watched from the tick that queues it, before the device can answer.
+      EXPECT_EQ(window->timer10.waiter(), ReplyWatchTimer::Waiter::Operation);
+      EXPECT_EQ(window->timer10.interval(), 25000);
+    }
     ASSERT_TRUE(waitFor([&] { return listCommands().last() == expected; })) << listCommands().join('|').toStdString();
     previous = expected;
   }
-  EXPECT_EQ(window->timer10.waiter(), ReplyWatchTimer::Waiter::Operation);
-  EXPECT_EQ(window->timer10.interval(), 25000);
 }
 
 TEST_F(UserNumberListTest, ARowThatIsNoRealDateSendsNothingAndNamesTheRow) {
