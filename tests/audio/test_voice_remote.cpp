@@ -46,6 +46,10 @@ class VoiceRemoteTest : public RemoteLinkTest {
     voice.fileSize = 4 + 600;
     return voice;
   }
+  static void writeHallMessage(AudioFileControl& slot) {
+    slot.loadMessage(hallMessage(), QStringLiteral("/tmp/hall.wav"));
+    slot.WriteAudioToDevice();
+  }
   AudioCenter* center() const { return window->audioWindow(kRemoteConnection, kNorvel); }
   int sentOf(int requestId) const {
     int count = 0;
@@ -91,9 +95,7 @@ TEST_F(VoiceRemoteTest, AReadCompletesWithItsStatusAndTheBytesInTheImage) {
 TEST_F(VoiceRemoteTest, AWriteIsCheckedByTheSlotListThatFollowsIt) {
   answerList({});
   AudioFileControl& slot = center()->slot(1);
-  const VoiceImage voice = hallMessage();
-  slot.loadMessage(voice, QStringLiteral("/tmp/hall.wav"));
-  slot.WriteAudioToDevice();
+  writeHallMessage(slot);
   ASSERT_EQ(fake->lastRequest(), RemoteRequest::AudioWrite);
   EXPECT_EQ(fake->sent.back().data.left(10), "38772:604:");
   EXPECT_EQ(fake->sent.back().data.size(), 10 + 604);
@@ -108,8 +110,7 @@ TEST_F(VoiceRemoteTest, AWriteIsCheckedByTheSlotListThatFollowsIt) {
   EXPECT_EQ(center()->slot(0).AudioExistsInDevice, 1);
 
   // A refused write ends with its status.
-  slot.loadMessage(voice, QStringLiteral("/tmp/hall.wav"));
-  slot.WriteAudioToDevice();
+  writeHallMessage(slot);
   fake->reply(RemoteRequest::AudioWrite, "ERROR\r\n");
   EXPECT_EQ(remote().statusCode, 49);
   EXPECT_EQ(slot.AudioIsActive, 0);
@@ -118,13 +119,12 @@ TEST_F(VoiceRemoteTest, AWriteIsCheckedByTheSlotListThatFollowsIt) {
 TEST_F(VoiceRemoteTest, AReadPartArrivingDuringAWriteLeavesTheWriteAlone) {
   answerList({});
   AudioFileControl& slot = center()->slot(1);
-  const VoiceImage voice = hallMessage();
-  slot.loadMessage(voice, QStringLiteral("/tmp/hall.wav"));
-  slot.WriteAudioToDevice();
+  writeHallMessage(slot);
   ASSERT_EQ(slot.AudioIsActive, AudioFileControl::Writing);
   // A part of an earlier read handed on late, even one that says it is the last.
   center()->RemoteUploadAudioData(true, 0, QByteArray(600, char(0x55)));
   EXPECT_EQ(slot.AudioIsActive, AudioFileControl::Writing);
+  const VoiceImage voice = hallMessage();
   EXPECT_TRUE(std::equal(voice.image.begin(), voice.image.begin() + voice.fileSize, slot.voice.image.begin()));
   EXPECT_NE(remote().statusCode, 44);
   fake->reply(RemoteRequest::AudioWrite, "OK\r\n");
